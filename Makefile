@@ -1,0 +1,38 @@
+# The two commands of the README: `make run` and `make test`.
+# Both install only the Debian packages that are missing, then build with CMake and Ninja.
+
+BUILD_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev
+TEST_PACKAGES  := libgtest-dev libvterm-dev
+
+BUILD_DIR := build
+ASAN_DIR  := build-asan
+JOBS      ?= $(shell nproc)
+
+.PHONY: run test build deps build-deps test-deps clean
+
+run: build
+	./$(BUILD_DIR)/morse-numbers
+
+build: build-deps
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DBUILD_TESTING=OFF
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# The whole suite runs twice: on the release build, and under AddressSanitizer and UndefinedBehaviorSanitizer.
+test: deps
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DBUILD_TESTING=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DBUILD_TESTING=ON -DMORSE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS)
+
+deps: build-deps test-deps
+
+build-deps:
+	@./tools/install-missing $(BUILD_PACKAGES)
+
+test-deps:
+	@./tools/install-missing $(TEST_PACKAGES)
+
+clean:
+	rm -rf $(BUILD_DIR) $(ASAN_DIR)

@@ -1,0 +1,44 @@
+#pragma once
+// The PC character set, code page 437, and the terminal's own character set (UTF-8 as a rule).
+// Every character of the program is one byte of code page 437 and takes one column; this converts it
+// to the bytes the terminal shows it with, and a typed character back. The tables are made with iconv
+// the first time a character outside printable ASCII is met, so most runs never open a converter.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class CodePage437 {
+ public:
+  // codeset: the terminal's character set as nl_langinfo(CODESET) names it.
+  explicit CodePage437(std::string codeset);
+
+  // The terminal's bytes for one character; "?" where the terminal's set lacks it.
+  std::string_view Encode(std::uint8_t character) const;
+
+  // How many bytes the terminal character that starts with `lead` takes (lead is 80h or more);
+  // 0 when no character starts with this byte.
+  int SequenceLength(std::uint8_t lead) const;
+
+  // The code page 437 character typed as `sequence`, or nothing when code page 437 lacks it.
+  std::optional<std::uint8_t> Decode(std::string_view sequence) const;
+
+ private:
+  struct Glyph {
+    std::uint8_t length = 0;
+    char bytes[7] = {};
+    std::string_view View() const { return {bytes, length}; }
+  };
+  void BuildTables() const;
+
+  std::string codeset_;
+  bool utf8_;
+  mutable bool built_ = false;
+  mutable std::array<Glyph, 256> glyphs_{};
+};
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+// A length-prefixed text of fixed capacity, as the program's texts are declared: single-byte
+// characters, no heap. Storing more than the capacity keeps the first Capacity characters, silently.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+template <std::size_t Capacity>
+class Text {
+  static_assert(Capacity >= 1 && Capacity <= 255, "a text holds 1 to 255 characters");
+
+ public:
+  constexpr Text() = default;
+  constexpr Text(std::string_view text) { Assign(text); }  // NOLINT: texts convert like strings
+
+  constexpr void Assign(std::string_view text) {
+    length_ = 0;
+    Append(text);
+  }
+  constexpr void Append(std::string_view text) {
+    for (char c : text) {
+      if (length_ == Capacity) return;
+      chars_[length_++] = c;
+    }
+  }
+  constexpr void Append(char c) { Append(std::string_view(&c, 1)); }
+  constexpr void Clear() { length_ = 0; }
+
+  constexpr std::size_t Length() const { return length_; }
+  constexpr bool Empty() const { return length_ == 0; }
+  static constexpr std::size_t MaxLength() { return Capacity; }
+  // Positions count from 0 here, as everywhere in C++.
+  constexpr char operator[](std::size_t index) const { return chars_[index]; }
+  constexpr std::string_view View() const { return {chars_, length_}; }
+  constexpr operator std::string_view() const { return View(); }  // NOLINT
+
+ private:
+  std::uint8_t length_ = 0;
+  char chars_[Capacity] = {};
+};
+
+}  // namespace platform
