@@ -28,6 +28,9 @@ class Text {
   }
   constexpr void Append(char c) { Append(std::string_view(&c, 1)); }
   constexpr void Clear() { length_ = 0; }
+  constexpr void Truncate(std::size_t length) {
+    if (length < length_) length_ = static_cast<std::uint8_t>(length);
+  }
 
   constexpr std::size_t Length() const { return length_; }
   constexpr bool Empty() const { return length_ == 0; }

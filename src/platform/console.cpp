@@ -1,0 +1,159 @@
+#include "platform/console.h"
+
+#include <array>
+
+#include "platform/io_result.h"
+#include "platform/line_reader.h"
+#include "platform/run_end.h"
+
+namespace platform {
+namespace {
+Console* active = nullptr;
+}
+
+Console* ActiveConsole() { return active; }
+
+Console::Console(TerminalPort& port, std::uint8_t videoModeNumber, std::string codeset)
+    : port_(port),
+      charset_(std::move(codeset)),
+      model_(port.Size().columns, port.Size().rows),
+      renderer_(videoModeNumber, charset_, model_.Columns(), model_.Rows()),
+      decoder_(charset_) {
+  mode_ = {videoModeNumber, model_.Rows() > 25};
+  active = this;
+}
+
+Console::~Console() {
+  if (active == this) active = nullptr;
+}
+
+void Console::SetForeground(std::uint8_t colour) { model_.SetColour(colour & 15); }
+
+void Console::ClearScreen() {
+  ActOnSignals();
+  model_.Clear();
+  renderer_.Clear(model_.Colour());
+}
+
+void Console::ClearToEndOfLine() {
+  ActOnSignals();
+  model_.ClearToEndOfLine();
+  renderer_.ClearToEndOfLine(model_.Cursor(), model_.Colour());
+}
+
+void Console::GoTo(int column, int row) { model_.GoTo(column, row); }
+
+void Console::Write(std::string_view text) {
+  ActOnSignals();
+  for (char byte : text) {
+    const auto character = static_cast<std::uint8_t>(byte);
+    switch (character) {
+      case 7:
+        renderer_.Bell();
+        break;
+      case 8:
+        model_.Backspace();
+        break;
+      case 10: {
+        const Position at = model_.Cursor();
+        if (model_.LineFeed()) renderer_.ScrollFromBottomRow(at);
+        break;
+      }
+      case 13:
+        model_.CarriageReturn();
+        break;
+      default: {
+        const Position at = model_.Cursor();
+        model_.Put(character);
+        renderer_.Character(at, model_.At(at.column, at.row));
+      }
+    }
+  }
+}
+
+int Console::EndStatement() {
+  const std::string bytes = renderer_.TakeStatement(model_.Cursor());
+  if (bytes.empty()) return 0;
+  return port_.Write(bytes);
+}
+
+std::uint8_t Console::ReadKey() {
+  if (pendingScan_) {
+    const std::uint8_t scan = *pendingScan_;
+    pendingScan_.reset();
+    return scan;
+  }
+  if (const int error = EndStatement(); error != 0) RecordIoError(IoCodeFor(error));
+  for (;;) {
+    ActOnSignals();
+    if (const std::optional<Key> key = decoder_.Next()) {
+      if (key->IsExtended()) pendingScan_ = key->scan;
+      return key->character;
+    }
+    const auto timeout = decoder_.NeedsMore()
+                             ? std::optional<std::chrono::milliseconds>(KeyDecoder::kSequenceTimeout)
+                             : std::nullopt;
+    switch (port_.Wait(timeout)) {
+      case WaitResult::kInput: {
+        std::array<std::uint8_t, 256> bytes;
+        const std::size_t count = port_.Read(bytes);
+        decoder_.Push(std::span(bytes.data(), count));
+        break;
+      }
+      case WaitResult::kTimeout:
+        decoder_.Timeout();
+        break;
+      case WaitResult::kSignal:
+        break;
+    }
+  }
+}
+
+InputLine Console::ReadLine() { return ReadEditedLine(*this, previousLine_); }
+
+void Console::ActOnSignals() {
+  for (;;) {
+    switch (port_.TakeSignal()) {
+      case TerminalSignal::kNone:
+        return;
+      case TerminalSignal::kBreak:
+        Break();
+      case TerminalSignal::kSuspend:
+        Suspend();
+        break;
+      case TerminalSignal::kResize:
+        Resize();
+        break;
+    }
+  }
+}
+
+void Console::Break() {
+  port_.DiscardInput();
+  Write("^C\r\n");
+  EndStatement();
+  EndRun(kBreakExitCode);
+}
+
+void Console::Suspend() {
+  port_.Write(renderer_.TakeFinalReset());
+  port_.Suspend();
+  Resize();  // the window may have changed while the program was stopped
+}
+
+void Console::Resize() {
+  const WindowSize size = port_.Size();
+  model_.Resize(size.columns, size.rows);
+  renderer_.Resize(size.columns, size.rows);
+  renderer_.Repaint(model_);
+  EndStatement();
+}
+
+void Console::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  port_.Write(renderer_.TakeStatement(model_.Cursor()) + renderer_.TakeFinalReset());
+  port_.Restore();
+}
+
+}  // namespace platform

@@ -1,0 +1,75 @@
+#pragma once
+// The text console: the PC screen in text mode and its keyboard, on a terminal. Writing follows the
+// PC's rules in the screen model, and the renderer keeps the terminal equal to it. Keys come from the
+// terminal's bytes through the key decoder. Ctrl-C (the break key), Ctrl-Z and resizing are acted on
+// at the next key read or write.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/code_page_437.h"
+#include "platform/key_decoder.h"
+#include "platform/renderer.h"
+#include "platform/screen_model.h"
+#include "platform/terminal_port.h"
+#include "platform/text.h"
+#include "platform/video_mode.h"
+
+namespace platform {
+
+inline constexpr std::size_t kLineCapacity = 126;  // the most the line reader takes
+using InputLine = Text<kLineCapacity>;
+
+class Console {
+ public:
+  Console(TerminalPort& port, std::uint8_t videoModeNumber, std::string codeset);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  VideoMode Mode() const { return mode_; }
+  const ScreenModel& Screen() const { return model_; }
+
+  void SetForeground(std::uint8_t colour);  // 0..15; the background never changes
+  void ClearScreen();
+  void ClearToEndOfLine();
+  void GoTo(int column, int row);  // a position off the screen is ignored
+  int WhereColumn() const { return model_.Cursor().column; }
+  int WhereRow() const { return model_.Cursor().row; }
+
+  // Writes at the cursor in the current colour; CR, LF, BS and BEL act, every other byte is a character.
+  void Write(std::string_view text);
+  // Ends a write statement: the terminal gets its bytes in one write. Returns 0 or the errno.
+  int EndStatement();
+
+  // Waits for a key, no echo. An extended key gives character 0, and the next read its scan code.
+  std::uint8_t ReadKey();
+  // The edited line read; see line_reader.h.
+  InputLine ReadLine();
+
+  // The end of the run: what is held is sent, then the colour reset, then the terminal is restored.
+  void Finish();
+
+ private:
+  void ActOnSignals();
+  [[noreturn]] void Break();
+  void Suspend();
+  void Resize();
+
+  TerminalPort& port_;
+  VideoMode mode_;
+  CodePage437 charset_;
+  ScreenModel model_;
+  Renderer renderer_;
+  KeyDecoder decoder_;
+  std::optional<std::uint8_t> pendingScan_;
+  InputLine previousLine_;
+  bool finished_ = false;
+};
+
+// The one console of the run, once it has started; null before.
+Console* ActiveConsole();
+
+}  // namespace platform

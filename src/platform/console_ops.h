@@ -1,0 +1,21 @@
+#pragma once
+// The console's operations as the program calls them, on the one console of the run.
+
+#include <cstdint>
+
+#include "platform/console.h"
+
+namespace platform {
+
+inline Console& TheConsole() { return *ActiveConsole(); }
+
+inline void SetForeground(std::uint8_t colour) { TheConsole().SetForeground(colour); }
+inline void ClearScreen() { TheConsole().ClearScreen(); }
+inline void ClearToEndOfLine() { TheConsole().ClearToEndOfLine(); }
+inline void GoTo(int column, int row) { TheConsole().GoTo(column, row); }
+inline int WhereColumn() { return TheConsole().WhereColumn(); }
+inline int WhereRow() { return TheConsole().WhereRow(); }
+inline std::uint8_t ReadKey() { return TheConsole().ReadKey(); }
+inline VideoMode RecordedVideoMode() { return TheConsole().Mode(); }
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+#pragma once
+// The ends of a run. Every way out that the program itself takes comes through here, so that the
+// terminal is always left as it was found.
+
+namespace platform {
+
+inline constexpr int kBreakExitCode = 255;
+
+// The console writes out what it holds, before a report goes to standard output.
+void FlushBeforeReport();
+
+// Ends the process with the exit code: the console finishes (colour reset, terminal restored).
+[[noreturn]] void EndRun(int exitCode);
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+#pragma once
+// The console's own picture of the screen: a grid of cells (character and foreground colour), the
+// cursor and the current colour, changed by the PC's rules of writing. The terminal is never asked
+// where its cursor is; the console answers from here.
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+struct Cell {
+  std::uint8_t character = ' ';  // code page 437
+  std::uint8_t colour = 7;       // PC colour 0..15
+  friend bool operator==(Cell, Cell) = default;
+};
+
+struct Position {
+  int column = 1;  // from 1
+  int row = 1;     // from 1
+  friend bool operator==(Position, Position) = default;
+};
+
+class ScreenModel {
+ public:
+  ScreenModel(int columns, int rows);
+
+  int Columns() const { return columns_; }
+  int Rows() const { return rows_; }
+  Cell At(int column, int row) const { return cells_[Index(column, row)]; }
+  Position Cursor() const { return cursor_; }
+  std::uint8_t Colour() const { return colour_; }
+
+  void SetColour(std::uint8_t colour) { colour_ = colour; }
+  void Clear();             // every cell blank in the current colour, cursor to the top left
+  void ClearToEndOfLine();  // blanks from the cursor to the end of its row; the cursor stays
+  void GoTo(int column, int row);  // a position off the screen is ignored
+
+  // Writes a character at the cursor in the current colour. After the last column the cursor goes on at
+  // column 1 of the next row; on the bottom row that scrolls. Returns whether the screen scrolled.
+  bool Put(std::uint8_t character);
+  void CarriageReturn() { cursor_.column = 1; }
+  bool LineFeed();  // next row, same column; scrolls on the bottom row; returns whether it scrolled
+  void Backspace();  // one column left, not past column 1
+
+  // The new window keeps what fits of the old one, from the top left; the cursor stays inside.
+  void Resize(int columns, int rows);
+
+ private:
+  std::size_t Index(int column, int row) const {
+    return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) +
+           static_cast<std::size_t>(column - 1);
+  }
+  void ScrollUp();
+
+  int columns_;
+  int rows_;
+  std::vector<Cell> cells_;
+  Position cursor_;
+  std::uint8_t colour_ = 7;  // the terminal's default foreground, taken as light grey
+};
+
+}  // namespace platform

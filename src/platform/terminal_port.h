@@ -1,0 +1,46 @@
+#pragma once
+// What the console needs of a terminal: bytes out, bytes in with a timed wait, its size, and the
+// signals that concern it. The real one is the controlling terminal; tests use one in memory.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace platform {
+
+struct WindowSize {
+  int columns = 80;
+  int rows = 25;
+};
+
+// What happened to the terminal while the program was not looking, in the order the console acts on it.
+enum class TerminalSignal { kNone, kBreak, kSuspend, kResize };
+
+enum class WaitResult { kInput, kTimeout, kSignal };
+
+class TerminalPort {
+ public:
+  virtual ~TerminalPort() = default;
+
+  // Sends the bytes in one write; returns 0 or the errno of the failure.
+  virtual int Write(std::string_view bytes) = 0;
+  // Waits for typed bytes, a signal, or the end of the timeout (none: wait as long as it takes).
+  virtual WaitResult Wait(std::optional<std::chrono::milliseconds> timeout) = 0;
+  // Reads what has been typed, after Wait said there is input.
+  virtual std::size_t Read(std::span<std::uint8_t> buffer) = 0;
+  // The next signal that came, or kNone; does not wait.
+  virtual TerminalSignal TakeSignal() = 0;
+  virtual WindowSize Size() = 0;
+  // Throws away what has been typed and not read (the break empties the keyboard buffer).
+  virtual void DiscardInput() = 0;
+  // Gives the terminal back to the shell and stops the program; returns once it is continued,
+  // with the terminal in the program's mode again.
+  virtual void Suspend() = 0;
+  // Puts the terminal back exactly as it was found. The last thing the console does.
+  virtual void Restore() = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+#include "platform/terminal_signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/escape_sequences.h"
+
+namespace platform {
+namespace {
+
+int wakePipe[2] = {-1, -1};
+int restoreFd = -1;
+termios restoreSettings{};
+
+bool breakCame = false;
+bool suspendCame = false;
+bool resizeCame = false;
+
+void NoteSignal(int signal) {
+  const int savedErrno = errno;
+  const char byte = signal == SIGINT ? 'C' : signal == SIGTSTP ? 'Z' : 'W';
+  [[maybe_unused]] ssize_t ignored = ::write(wakePipe[1], &byte, 1);
+  errno = savedErrno;
+}
+
+void EndBySignal(int signal) {
+  // Only async-signal-safe calls here: put the terminal back, then die of the signal.
+  ::tcsetattr(restoreFd, TCSANOW, &restoreSettings);
+  [[maybe_unused]] ssize_t ignored =
+      ::write(restoreFd, escape::kResetAttributes.data(), escape::kResetAttributes.size());
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);  // delivered as soon as the handler returns
+}
+
+void Install(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(signal, &action, nullptr);
+}
+
+void DrainWakePipe() {
+  char bytes[64];
+  ssize_t count;
+  while ((count = ::read(wakePipe[0], bytes, sizeof bytes)) > 0) {
+    for (ssize_t i = 0; i < count; ++i) {
+      if (bytes[i] == 'C') breakCame = true;
+      if (bytes[i] == 'Z') suspendCame = true;
+      if (bytes[i] == 'W') resizeCame = true;
+    }
+  }
+}
+
+}  // namespace
+
+void InstallTerminalSignals(int terminalFd, const termios& original) {
+  restoreFd = terminalFd;
+  restoreSettings = original;
+  if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
+  Install(SIGINT, NoteSignal);
+  Install(SIGTSTP, NoteSignal);
+  Install(SIGWINCH, NoteSignal);
+  Install(SIGTERM, EndBySignal);
+  Install(SIGHUP, EndBySignal);
+  Install(SIGQUIT, EndBySignal);
+}
+
+int SignalWakeFd() { return wakePipe[0]; }
+
+TerminalSignal TakeTerminalSignal() {
+  DrainWakePipe();
+  if (breakCame) {
+    breakCame = false;
+    return TerminalSignal::kBreak;
+  }
+  if (suspendCame) {
+    suspendCame = false;
+    return TerminalSignal::kSuspend;
+  }
+  if (resizeCame) {
+    resizeCame = false;
+    return TerminalSignal::kResize;
+  }
+  return TerminalSignal::kNone;
+}
+
+void StopAsSuspended() {
+  ::signal(SIGTSTP, SIG_DFL);
+  ::raise(SIGTSTP);  // stops here until continued
+  Install(SIGTSTP, NoteSignal);
+}
+
+}  // namespace platform

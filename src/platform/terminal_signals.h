@@ -1,0 +1,22 @@
+#pragma once
+// The signals that concern the terminal. Ctrl-C (SIGINT), Ctrl-Z (SIGTSTP) and resizing (SIGWINCH)
+// only leave a byte in a self-pipe, which wakes the console's wait; the console acts on them at its
+// next key read or write. SIGTERM, SIGHUP and SIGQUIT end the program: their handler puts the
+// terminal back with tcsetattr and write alone, then lets the signal's default action end the process.
+
+#include <termios.h>
+
+#include "platform/terminal_port.h"
+
+namespace platform {
+
+// Installs the handlers; `terminalFd` and `original` are what the fatal handlers restore.
+void InstallTerminalSignals(int terminalFd, const termios& original);
+
+int SignalWakeFd();  // readable when a signal has come
+TerminalSignal TakeTerminalSignal();
+
+// Stops the process as Ctrl-Z does by default; returns when it is continued.
+void StopAsSuspended();
+
+}  // namespace platform

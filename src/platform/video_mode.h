@@ -1,0 +1,21 @@
+#pragma once
+// The video mode the console records at its start: 3 (colour text) or 7 (monochrome text), and the
+// flag for a screen of more than 25 rows.
+
+#include <cstdint>
+
+namespace platform {
+
+inline constexpr std::uint8_t kColourMode = 3;
+inline constexpr std::uint8_t kMonochromeMode = 7;
+
+struct VideoMode {
+  std::uint8_t number = kColourMode;
+  bool moreThan25Rows = false;
+};
+
+// Monochrome when NO_COLOR is set and not empty, or when terminfo says the terminal has fewer than
+// 8 colours; colour otherwise, also for a terminal terminfo does not know.
+std::uint8_t DetectVideoModeNumber(int terminalFd);
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+#include "run/count_prompt.h"
+
+#include "platform/console_ops.h"
+#include "platform/key.h"
+#include "platform/run_checks.h"
+#include "platform/write.h"
+#include "run/number_syntax.h"
+#include "run/run_state.h"
+
+namespace run {
+
+void AskForCount() {
+  GUARD_STACK();
+  do {
+    platform::SetForeground(NormalColor);
+    platform::WriteLn();
+    platform::Write("How many tests? ");
+    platform::ReadLn(CountAnswer);
+    const ParsedNumber parsed = ParseNumber(CountAnswer);
+    TestCount = parsed.value;
+    ParseErrorPos = parsed.errorPos;
+    if ((!CountAnswer.Empty() && ParseErrorPos != 0) || TestCount < 0 || TestCount > 255) {
+      platform::SetForeground(HighlightColor);
+      platform::WriteLn(static_cast<char>(platform::keys::kBell), "Invalid input! - Enter 0 - 255 please!");
+      ParseErrorPos = 1;
+    }
+  } while (ParseErrorPos != 0 && !CountAnswer.Empty());
+}
+
+}  // namespace run

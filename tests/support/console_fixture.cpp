@@ -1,0 +1,48 @@
+#include "support/console_fixture.h"
+
+#include "platform/code_page_437.h"
+
+namespace test_support {
+namespace {
+
+// The one UTF-8 character in `bytes`, as a code point.
+char32_t DecodeUtf8(std::string_view bytes) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  if (lead < 0x80) return lead;
+  const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  char32_t code = lead & (0x3F >> (length - 1));
+  for (int i = 1; i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
+  return code;
+}
+
+}  // namespace
+
+int AnsiIndexOf(int colour) {
+  constexpr int kAnsiHue[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return (colour >= 8 ? 8 : 0) + kAnsiHue[colour % 8];
+}
+
+void ConsoleFixture::ExpectTerminalShowsModel() {
+  const platform::ScreenModel& model = console_->Screen();
+  const platform::CodePage437 charset("UTF-8");
+  const bool monochrome = console_->Mode().number == 7;
+  for (int row = 1; row <= model.Rows(); ++row) {
+    for (int column = 1; column <= model.Columns(); ++column) {
+      const platform::Cell cell = model.At(column, row);
+      ASSERT_EQ(screen().CodePoint(column, row), DecodeUtf8(charset.Encode(cell.character)))
+          << "column " << column << ", row " << row << "\n" << screen().Dump();
+      if (cell.character == ' ') continue;  // a blank looks the same in every foreground colour
+      if (monochrome) {
+        EXPECT_EQ(screen().Bold(column, row), cell.colour >= 8) << "column " << column << ", row " << row;
+        EXPECT_EQ(screen().Foreground(column, row), -1) << "column " << column << ", row " << row;
+      } else {
+        EXPECT_EQ(screen().Foreground(column, row), AnsiIndexOf(cell.colour))
+            << "column " << column << ", row " << row;
+      }
+    }
+  }
+  EXPECT_EQ(screen().CursorColumn(), model.Cursor().column);
+  EXPECT_EQ(screen().CursorRow(), model.Cursor().row);
+}
+
+}  // namespace test_support

@@ -1,0 +1,34 @@
+#pragma once
+// A console on the in-memory terminal, and the check that the terminal shows what the model holds.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/console.h"
+#include "support/fake_terminal.h"
+
+namespace test_support {
+
+// The ANSI palette index a terminal shows for PC colour `colour` in colour mode.
+int AnsiIndexOf(int colour);
+
+class ConsoleFixture : public testing::Test {
+ protected:
+  explicit ConsoleFixture(std::uint8_t videoMode = 3, int columns = 80, int rows = 25)
+      : terminal_(columns, rows), console_(std::make_unique<platform::Console>(terminal_, videoMode, "UTF-8")) {}
+
+  platform::Console& console() { return *console_; }
+  FakeTerminal& terminal() { return terminal_; }
+  const VtermScreen& screen() const { return terminal_.Screen(); }
+
+  // Every cell's character and (for non-blanks) colour, and the cursor, are the same on the terminal
+  // as in the console's model.
+  void ExpectTerminalShowsModel();
+
+ private:
+  FakeTerminal terminal_;
+  std::unique_ptr<platform::Console> console_;
+};
+
+}  // namespace test_support

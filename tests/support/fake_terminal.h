@@ -1,0 +1,65 @@
+#pragma once
+// A terminal in memory for unit tests: keys are typed into a script, time passes only when the script
+// says so, and what the program writes is read back through a real terminal emulator, cell by cell.
+
+#include <chrono>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <variant>
+
+#include "platform/terminal_port.h"
+#include "support/vterm_screen.h"
+
+namespace test_support {
+
+// Thrown when the program waits for a key and the script has none left.
+struct OutOfInput : std::runtime_error {
+  OutOfInput() : std::runtime_error("the program waits for a key the test did not type") {}
+};
+
+class FakeTerminal final : public platform::TerminalPort {
+ public:
+  explicit FakeTerminal(int columns = 80, int rows = 25);
+
+  // Script: bytes that arrive in one read; a quiet time with nothing typed; a signal.
+  FakeTerminal& Type(std::string_view bytes);
+  FakeTerminal& Quiet(std::chrono::milliseconds duration);
+  FakeTerminal& Signal(platform::TerminalSignal signal);
+  // The window takes a new size, and SIGWINCH comes.
+  void ResizeWindow(int columns, int rows);
+  // Something else writes to the terminal, as a shell does while the program is suspended.
+  void ScribbleOnScreen(std::string_view bytes) { screen_.Feed(bytes); }
+
+  const VtermScreen& Screen() const { return screen_; }
+  const std::string& Output() const { return output_; }  // every byte written, in order
+  int WriteCalls() const { return writeCalls_; }
+  bool Restored() const { return restored_; }
+  int Suspensions() const { return suspensions_; }
+  bool InputDiscarded() const { return inputDiscarded_; }
+  // When set, every write fails with this errno.
+  void FailWritesWith(int error) { writeError_ = error; }
+
+  int Write(std::string_view bytes) override;
+  platform::WaitResult Wait(std::optional<std::chrono::milliseconds> timeout) override;
+  std::size_t Read(std::span<std::uint8_t> buffer) override;
+  platform::TerminalSignal TakeSignal() override;
+  platform::WindowSize Size() override { return size_; }
+  void DiscardInput() override;
+  void Suspend() override { ++suspensions_; }
+  void Restore() override { restored_ = true; }
+
+ private:
+  using Step = std::variant<std::string, std::chrono::milliseconds, platform::TerminalSignal>;
+  std::deque<Step> script_;
+  VtermScreen screen_;
+  platform::WindowSize size_;
+  std::string output_;
+  int writeCalls_ = 0;
+  int writeError_ = 0;
+  bool restored_ = false;
+  bool inputDiscarded_ = false;
+  int suspensions_ = 0;
+};
+
+}  // namespace test_support

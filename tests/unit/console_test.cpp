@@ -1,0 +1,177 @@
+// The console against the in-memory terminal: the screen model follows the PC's writing rules, and
+// the terminal, read back by a terminal emulator, shows exactly what the model holds.
+
+#include "platform/console.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/console_fixture.h"
+
+namespace {
+
+using platform::Position;
+using test_support::ConsoleFixture;
+
+class ConsoleWriting : public ConsoleFixture {
+ protected:
+  void Statement(std::string_view text) {
+    console().Write(text);
+    ASSERT_EQ(console().EndStatement(), 0);
+  }
+  Position Cursor() { return console().Screen().Cursor(); }
+};
+
+TEST_F(ConsoleWriting, FollowsThePcRulesAndTheTerminalAgrees) {
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    Position cursorAfter;
+  };
+  const std::vector<Step> steps = {
+      {"clear", [&] { console().ClearScreen(); EXPECT_EQ(console().EndStatement(), 0); }, {1, 1}},
+      {"text", [&] { console().SetForeground(11); Statement("How many tests? "); }, {17, 1}},
+      {"CR", [&] { Statement("\r"); }, {1, 1}},
+      {"LF keeps the column", [&] { Statement("abc\n"); }, {4, 2}},
+      {"BS not past column 1", [&] { Statement("\r\b\b"); }, {1, 2}},
+      {"BEL takes no column", [&] { Statement("x\a"); }, {2, 2}},
+      {"go to off the screen is ignored", [&] { console().GoTo(81, 3); console().GoTo(5, 0); Statement(""); },
+       {2, 2}},
+      {"the last column wraps at once", [&] { console().GoTo(79, 3); Statement("yz"); }, {1, 4}},
+      {"a highlight", [&] { console().SetForeground(14); Statement("Warning"); }, {8, 4}},
+      {"clear to end of line keeps the cursor", [&] { console().GoTo(3, 2); console().ClearToEndOfLine(); Statement(""); },
+       {3, 2}},
+      {"code page 437", [&] { console().SetForeground(2); Statement("\xB0\xB1\xDB\x82\x01\x7F"); }, {9, 2}},
+      {"the bottom row scrolls on a line feed", [&] { console().GoTo(10, 25); Statement("end\n"); }, {13, 25}},
+      {"and on a wrap", [&] { console().GoTo(80, 25); Statement("!"); }, {1, 25}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(Cursor(), step.cursorAfter);
+    ExpectTerminalShowsModel();
+  }
+  EXPECT_EQ(screen().Bells(), 1);
+  // "yz" stood at the end of row 3 before the two scrolls.
+  EXPECT_EQ(console().Screen().At(79, 1).character, 'y');
+  EXPECT_EQ(console().Screen().At(80, 1).character, 'z');
+}
+
+TEST_F(ConsoleWriting, SendsEachStatementInOneWriteWithFewBytes) {
+  console().SetForeground(11);
+  console().ClearScreen();
+  Statement("");
+  const std::string afterClear = terminal().Output();
+  EXPECT_EQ(afterClear, "\x1b[96m\x1b[H\x1b[2J");
+
+  const int writesBefore = terminal().WriteCalls();
+  console().SetForeground(11);  // the same colour again sends nothing
+  Statement("How many tests? ");
+  Statement("12\r\n");
+  EXPECT_EQ(terminal().WriteCalls(), writesBefore + 2);
+  EXPECT_EQ(terminal().Output().substr(afterClear.size()), "How many tests? 12\r\n");
+}
+
+TEST_F(ConsoleWriting, MovesTheTerminalCursorOnlyWhenTheStatementEnds) {
+  console().ClearScreen();
+  console().GoTo(30, 10);
+  console().GoTo(5, 3);
+  Statement("");
+  EXPECT_EQ(terminal().Output(), "\x1b[H\x1b[2J\x1b[3;5H");  // the default colour needs no change; one move
+}
+
+class MonochromeConsole : public ConsoleFixture {
+ protected:
+  MonochromeConsole() : ConsoleFixture(7) {}
+};
+
+TEST_F(MonochromeConsole, ShowsBrightColoursAsBoldAndSendsNoColour) {
+  console().SetForeground(7);
+  console().ClearScreen();
+  console().SetForeground(15);
+  console().Write("Title\r\n");
+  console().SetForeground(7);
+  console().Write("text");
+  console().SetForeground(3);  // another dim colour: no change on a monochrome screen
+  console().Write("more");
+  ASSERT_EQ(console().EndStatement(), 0);
+  ExpectTerminalShowsModel();
+  EXPECT_EQ(terminal().Output(), "\x1b[H\x1b[2J\x1b[1mTitle\r\n\x1b[22;39mtextmore");
+}
+
+TEST_F(ConsoleWriting, ResizeKeepsWhatFitsAndRepaints) {
+  console().ClearScreen();
+  console().SetForeground(14);
+  console().GoTo(1, 2);
+  console().Write("left part of a long row .................................. right");
+  console().GoTo(70, 20);
+  ASSERT_EQ(console().EndStatement(), 0);
+
+  terminal().ResizeWindow(40, 10);
+  console().Write("");  // the next console operation takes the new size
+  EXPECT_EQ(console().Screen().Columns(), 40);
+  EXPECT_EQ(console().Screen().Rows(), 10);
+  EXPECT_EQ(Cursor(), (Position{40, 10}));
+  ExpectTerminalShowsModel();
+  EXPECT_EQ(screen().Row(2), "left part of a long row ................");
+}
+
+TEST_F(ConsoleWriting, RepaintsAfterASuspend) {
+  console().ClearScreen();
+  console().Write("How many tests? 3");
+  ASSERT_EQ(console().EndStatement(), 0);
+  terminal().Signal(platform::TerminalSignal::kSuspend).Type("\r");
+  terminal().ScribbleOnScreen("\x1b[2J\x1b[H[1]+  Stopped   morse-numbers\r\n$ fg\r\n");
+  EXPECT_EQ(console().ReadKey(), 13);
+  EXPECT_EQ(terminal().Suspensions(), 1);
+  ExpectTerminalShowsModel();
+}
+
+class ConsoleKeys : public ConsoleFixture {};
+
+TEST_F(ConsoleKeys, ExtendedKeysComeAsZeroThenTheScanCode) {
+  terminal().Type("\x1b[A").Type("\x1bOP").Type("x");
+  EXPECT_EQ(console().ReadKey(), 0);
+  EXPECT_EQ(console().ReadKey(), 72);
+  EXPECT_EQ(console().ReadKey(), 0);
+  EXPECT_EQ(console().ReadKey(), 59);
+  EXPECT_EQ(console().ReadKey(), 'x');
+}
+
+TEST_F(ConsoleKeys, EscAloneNeedsTheQuietTimeAndASplitSequenceStaysWhole) {
+  terminal().Type("\x1b").Type("[B");  // two reads with no pause between: still one arrow key
+  EXPECT_EQ(console().ReadKey(), 0);
+  EXPECT_EQ(console().ReadKey(), 80);
+  terminal().Type("\x1b").Quiet(std::chrono::milliseconds(200)).Type("[B");
+  EXPECT_EQ(console().ReadKey(), 27);
+  EXPECT_EQ(console().ReadKey(), '[');
+  EXPECT_EQ(console().ReadKey(), 'B');
+}
+
+TEST_F(ConsoleKeys, TypedAheadKeysAreAllTakenInOrder) {
+  terminal().Type("3\rF");
+  EXPECT_EQ(console().ReadKey(), '3');
+  EXPECT_EQ(console().ReadKey(), 13);
+  EXPECT_EQ(console().ReadKey(), 'F');
+}
+
+TEST_F(ConsoleKeys, BreakEmptiesTheKeyboardWritesCaretCAndEndsWith255) {
+  EXPECT_EXIT(
+      {
+        console().ClearScreen();
+        console().Write("How many tests? 12");
+        terminal().Signal(platform::TerminalSignal::kBreak).Type("typed ahead");
+        static test_support::FakeTerminal* seen = &terminal();
+        std::atexit([] {
+          std::fprintf(stderr, "[%s] restored=%d discarded=%d\n", seen->Screen().Row(1).c_str(), seen->Restored(),
+                       seen->InputDiscarded());
+        });
+        console().ReadKey();
+      },
+      testing::ExitedWithCode(255), R"(\[How many tests\? 12\^C\] restored=1 discarded=1)");
+}
+
+}  // namespace

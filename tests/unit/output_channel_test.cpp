@@ -1,0 +1,118 @@
+// The named output channel on disk files: create, the 128-byte buffer, close, and the failures.
+
+#include "platform/output_channel.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/io_result.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class OutputChannelFile : public testing::Test {
+ protected:
+  OutputChannelFile() {
+    char pattern[] = "/tmp/morse-channel-XXXXXX";
+    folder_ = ::mkdtemp(pattern);
+    path_ = folder_ / "NUMBERS.TXT";
+    platform::TakeIoResult();
+  }
+  ~OutputChannelFile() override {
+    fs::permissions(folder_, fs::perms::owner_all);
+    fs::remove_all(folder_);
+  }
+  std::string Contents() {
+    std::ifstream in(path_, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  void WriteFile(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
+  int CreateChannel() {
+    channel_.Bind(path_.string());
+    channel_.Create();
+    return platform::TakeIoResult();
+  }
+
+  fs::path folder_;
+  fs::path path_;
+  platform::OutputChannel channel_;
+};
+
+TEST_F(OutputChannelFile, HoldsBytesUntil128AreThereAndWritesTheRestAtClose) {
+  ASSERT_EQ(CreateChannel(), 0);
+  const std::string record(64, 'r');
+  channel_.Put(record);
+  EXPECT_EQ(fs::file_size(path_), 0u);
+  channel_.Put(record);
+  EXPECT_EQ(fs::file_size(path_), 128u);
+  channel_.Put(record);
+  EXPECT_EQ(fs::file_size(path_), 128u);
+  channel_.Close();
+  EXPECT_EQ(platform::TakeIoResult(), 0);
+  EXPECT_EQ(Contents(), record + record + record);
+  EXPECT_FALSE(channel_.IsOpen());
+}
+
+TEST_F(OutputChannelFile, EmptiesAnExistingFileOfAnySize) {
+  WriteFile(std::string(100000, 'o'));
+  ASSERT_EQ(CreateChannel(), 0);
+  channel_.Put("new");
+  channel_.Close();
+  EXPECT_EQ(Contents(), "new");
+}
+
+TEST_F(OutputChannelFile, CreatesWithPlainPermissionsUnderTheUmask) {
+  const mode_t old = ::umask(022);
+  ASSERT_EQ(CreateChannel(), 0);
+  ::umask(old);
+  channel_.Close();
+  EXPECT_EQ(fs::status(path_).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST_F(OutputChannelFile, RefusesAReadOnlyFileForEveryUserAndLeavesItUntouched) {
+  WriteFile("keep me");
+  fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(CreateChannel(), EACCES);  // root too
+  EXPECT_FALSE(channel_.IsOpen());
+  EXPECT_EQ(Contents(), "keep me");
+}
+
+TEST_F(OutputChannelFile, RecordsWhyACreateFails) {
+  fs::create_directory(path_);
+  EXPECT_EQ(CreateChannel(), EISDIR);
+  path_ = folder_ / "missing" / "NUMBERS.TXT";
+  EXPECT_EQ(CreateChannel(), ENOENT);
+  EXPECT_FALSE(channel_.IsOpen());
+}
+
+TEST_F(OutputChannelFile, AFullDiskRecords101WhenTheBufferIsWrittenOut) {
+  fs::create_symlink("/dev/full", path_);
+  ASSERT_EQ(CreateChannel(), 0);  // a device is written as it is, the link followed
+  channel_.Put(std::string(127, 'x'));
+  EXPECT_FALSE(platform::IoErrorPending());
+  channel_.Put("x");
+  EXPECT_EQ(platform::TakeIoResult(), 101);
+  channel_.Close();
+  platform::TakeIoResult();
+}
+
+TEST_F(OutputChannelFile, DoesNothingWhileACodeIsRecorded) {
+  ASSERT_EQ(CreateChannel(), 0);
+  platform::RecordIoError(5);
+  channel_.Put(std::string(200, 'x'));
+  EXPECT_EQ(platform::TakeIoResult(), 5);
+  channel_.Close();
+  EXPECT_EQ(platform::TakeIoResult(), 0);
+  EXPECT_EQ(Contents(), "");  // the statement made while the code was recorded wrote nothing
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// The run-time error stop: the report's exact form, and the checks that lead to it.
+
+#include "platform/run_error.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/io_result.h"
+#include "platform/run_checks.h"
+#include "platform/write.h"
+#include "support/console_fixture.h"
+
+namespace {
+
+TEST(RunErrorReport, IsTheNumberInThreeDigitsAndThePlaceInUpperCaseHex) {
+  EXPECT_EQ(platform::RunErrorReport(101, 0x0001ABCDu).View(), "Runtime error 101 at 0001:ABCD.\r\n");
+  EXPECT_EQ(platform::RunErrorReport(5, 0x12345678u).View(), "Runtime error 005 at 1234:5678.\r\n");
+  EXPECT_EQ(platform::RunErrorReport(202, 0).View(), "Runtime error 202 at 0000:0000.\r\n");
+}
+
+TEST(IoResult, RecordsDiskFullAs101AndIsClearedWhenRead) {
+  EXPECT_EQ(platform::IoCodeFor(ENOSPC), 101);
+  EXPECT_EQ(platform::IoCodeFor(EDQUOT), 101);
+  EXPECT_EQ(platform::IoCodeFor(EFBIG), 101);
+  EXPECT_EQ(platform::IoCodeFor(EACCES), 13);
+  platform::RecordIoError(13);
+  platform::RecordIoError(2);  // the first failure is the one that counts
+  EXPECT_TRUE(platform::IoErrorPending());
+  EXPECT_EQ(platform::TakeIoResult(), 13);
+  EXPECT_EQ(platform::TakeIoResult(), 0);
+}
+
+// The report goes to standard output; death tests read standard error, so the child joins the two.
+void JoinOutputToErrors() { ::dup2(STDERR_FILENO, STDOUT_FILENO); }
+
+[[gnu::noinline]] std::uint8_t StoreIntoByte(int value) { return platform::RangeChecked<std::uint8_t>(value); }
+
+TEST(RunChecksDeathTest, AValueOutsideItsRangeStopsWithError201) {
+  EXPECT_EQ(StoreIntoByte(255), 255);
+  EXPECT_EXIT(
+      {
+        JoinOutputToErrors();
+        StoreIntoByte(256);
+      },
+      testing::ExitedWithCode(201), "^Runtime error 201 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$");
+}
+
+[[gnu::noinline]] void GuardedRoutine() { GUARD_STACK(); }
+
+TEST(RunChecksDeathTest, ARoutineWithTooLittleStackStopsWithError202) {
+  GuardedRoutine();  // with the stack the program really has, nothing happens
+  EXPECT_EXIT(
+      {
+        JoinOutputToErrors();
+        platform::detail::stackLimit = UINTPTR_MAX;
+        GuardedRoutine();
+      },
+      testing::ExitedWithCode(202), "^Runtime error 202 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$");
+}
+
+class WriteStatementDeathTest : public test_support::ConsoleFixture {};
+
+TEST_F(WriteStatementDeathTest, AFailedConsoleWriteStopsWithItsErrorAfterWhatTheConsoleHeld) {
+  EXPECT_EXIT(
+      {
+        JoinOutputToErrors();
+        terminal().FailWritesWith(EIO);
+        platform::Write("text");
+      },
+      testing::ExitedWithCode(5), "Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$");
+}
+
+TEST_F(WriteStatementDeathTest, WritesTextsCharactersAndNumbersAsOneStatement) {
+  platform::Write("Writing test ", std::uint8_t{42}, ' ', -7, platform::Text<5>("abcde"));
+  platform::WriteLn();
+  EXPECT_EQ(screen().Row(1), "Writing test 42 -7abcde");
+  EXPECT_EQ(console().WhereRow(), 2);
+  EXPECT_EQ(terminal().WriteCalls(), 2);
+}
+
+}  // namespace
