@@ -1,7 +1,7 @@
 # The two commands of the README: `make run` and `make test`.
 # Both install only the Debian packages that are missing, then build with CMake and Ninja.
 
-BUILD_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev
+BUILD_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libcups2-dev
 TEST_PACKAGES  := libgtest-dev libvterm-dev
 
 BUILD_DIR := build

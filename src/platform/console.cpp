@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/io_result.h"
@@ -9,14 +10,17 @@
 namespace platform {
 namespace {
 Console* active = nullptr;
-}
+
+// The PC keeps columns and rows in a byte: a larger terminal shows the program in its top left.
+WindowSize Capped(WindowSize size) { return {std::min(size.columns, 255), std::min(size.rows, 255)}; }
+}  // namespace
 
 Console* ActiveConsole() { return active; }
 
 Console::Console(TerminalPort& port, std::uint8_t videoModeNumber, std::string codeset)
     : port_(port),
       charset_(std::move(codeset)),
-      model_(port.Size().columns, port.Size().rows),
+      model_(Capped(port.Size()).columns, Capped(port.Size()).rows),
       renderer_(videoModeNumber, charset_, model_.Columns(), model_.Rows()),
       decoder_(charset_) {
   mode_ = {videoModeNumber, model_.Rows() > 25};
@@ -64,8 +68,8 @@ void Console::Write(std::string_view text) {
         break;
       default: {
         const Position at = model_.Cursor();
-        model_.Put(character);
-        renderer_.Character(at, model_.At(at.column, at.row));
+        model_.Put(character);  // may scroll: the cell is told as it was written
+        renderer_.Character(at, Cell{character, model_.Colour()});
       }
     }
   }
@@ -142,7 +146,7 @@ void Console::Suspend() {
 }
 
 void Console::Resize() {
-  const WindowSize size = port_.Size();
+  const WindowSize size = Capped(port_.Size());
   model_.Resize(size.columns, size.rows);
   renderer_.Resize(size.columns, size.rows);
   renderer_.Repaint(model_);

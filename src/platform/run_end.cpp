@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/console.h"
+#include "platform/print_service.h"
 
 namespace platform {
 
@@ -11,6 +12,7 @@ void FlushBeforeReport() {
 }
 
 void EndRun(int exitCode) {
+  FinishPrintJob();  // the server prints a job only once its document is finished
   if (Console* console = ActiveConsole()) console->Finish();
   std::exit(exitCode);
 }

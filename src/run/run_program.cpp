@@ -4,6 +4,7 @@
 #include "platform/run_end.h"
 #include "platform/start.h"
 #include "run/count_prompt.h"
+#include "run/output_menu.h"
 #include "run/run_state.h"
 #include "run/start_up.h"
 
@@ -15,7 +16,7 @@ void RunProgram() {
   platform::StartConsole();
   StartUp();
   AskForCount();
-  // A count from 1 to 255 goes on to the output menu, once it exists; until then the run ends here too.
+  if (TestCount > 0) ChooseOutputUntilDone();
   platform::EndRun(0);
 }
 

@@ -35,6 +35,8 @@ void ConsoleFixture::ExpectTerminalShowsModel() {
       if (monochrome) {
         EXPECT_EQ(screen().Bold(column, row), cell.colour >= 8) << "column " << column << ", row " << row;
         EXPECT_EQ(screen().Foreground(column, row), -1) << "column " << column << ", row " << row;
+      } else if (cell.colour == 7 && screen().Foreground(column, row) == -1) {
+        // Light grey is the terminal's own foreground until a colour is set.
       } else {
         EXPECT_EQ(screen().Foreground(column, row), AnsiIndexOf(cell.colour))
             << "column " << column << ", row " << row;

@@ -111,12 +111,14 @@ class RefusedCount : public CountPrompt, public testing::WithParamInterface<std:
 TEST_P(RefusedCount, GetsTheBellAndTheWarningThenThePromptAgain) {
   run::StartUp();
   Answer(GetParam() + "\r" "5\r");
+  // The warning starts on the row below the answer, which a long answer carries onto a second row.
+  const int warningRow = 4 + static_cast<int>(16 + GetParam().size()) / 80;
   EXPECT_EQ(screen().Bells(), 1);
-  EXPECT_EQ(screen().Row(4), "Invalid input! - Enter 0 - 255 please!");
-  EXPECT_EQ(ColourAt(1, 4), AnsiIndexOf(14));
-  EXPECT_EQ(screen().Row(5), "");
-  EXPECT_EQ(screen().Row(6), "How many tests? 5");
-  EXPECT_EQ(ColourAt(1, 6), AnsiIndexOf(11));
+  EXPECT_EQ(screen().Row(warningRow), "Invalid input! - Enter 0 - 255 please!");
+  EXPECT_EQ(ColourAt(1, warningRow), AnsiIndexOf(14));
+  EXPECT_EQ(screen().Row(warningRow + 1), "");
+  EXPECT_EQ(screen().Row(warningRow + 2), "How many tests? 5");
+  EXPECT_EQ(ColourAt(1, warningRow + 2), AnsiIndexOf(11));
   EXPECT_EQ(run::TestCount, 5);
 }
 

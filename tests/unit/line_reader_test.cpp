@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/code_page_437.h"
 #include "support/console_fixture.h"
 
 namespace {
@@ -42,7 +43,10 @@ TEST_P(LineEditing, GivesTheLineAndTheScreenShowsIt) {
   const std::string line = Read();
   EXPECT_EQ(line, c.line) << c.what;
   const int answerRow = c.previous.empty() ? 1 : 2;
-  EXPECT_EQ(screen().Row(answerRow), "How many tests? " + line) << c.what;
+  std::string shown;
+  for (char character : line) shown += platform::CodePage437("UTF-8").Encode(static_cast<std::uint8_t>(character));
+  EXPECT_EQ(screen().Text(1, answerRow, 17 + static_cast<int>(line.size())), "How many tests? " + shown + " ")
+      << c.what;
   EXPECT_EQ(console().WhereColumn(), 1);
   EXPECT_EQ(console().WhereRow(), answerRow + 1);
   ExpectTerminalShowsModel();

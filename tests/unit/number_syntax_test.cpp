@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NumberSyntaxLongAnswers, NeverFailOutsideTheAnswer) {
   // The longest answers the line reader gives, of every kind: the position stays within 1 to length + 1.
-  for (const std::string answer : {std::string(126, '9'), std::string(126, ' '), std::string(125, ' ') + "-",
+  for (const std::string& answer : {std::string(126, '9'), std::string(126, ' '), std::string(125, ' ') + "-",
                                    "$" + std::string(125, '0'), std::string(126, 'x')}) {
     const run::ParsedNumber parsed = run::ParseNumber(answer);
     EXPECT_GE(parsed.errorPos, 0);

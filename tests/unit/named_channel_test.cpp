@@ -1,6 +1,6 @@
 // The named output channel on disk files: create, the 128-byte buffer, close, and the failures.
 
-#include "platform/output_channel.h"
+#include "platform/named_channel.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -18,15 +18,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class OutputChannelFile : public testing::Test {
+class NamedChannelFile : public testing::Test {
  protected:
-  OutputChannelFile() {
+  NamedChannelFile() {
     char pattern[] = "/tmp/morse-channel-XXXXXX";
     folder_ = ::mkdtemp(pattern);
     path_ = folder_ / "NUMBERS.TXT";
     platform::TakeIoResult();
   }
-  ~OutputChannelFile() override {
+  ~NamedChannelFile() override {
     fs::permissions(folder_, fs::perms::owner_all);
     fs::remove_all(folder_);
   }
@@ -43,10 +43,10 @@ class OutputChannelFile : public testing::Test {
 
   fs::path folder_;
   fs::path path_;
-  platform::OutputChannel channel_;
+  platform::NamedChannel channel_;
 };
 
-TEST_F(OutputChannelFile, HoldsBytesUntil128AreThereAndWritesTheRestAtClose) {
+TEST_F(NamedChannelFile, HoldsBytesUntil128AreThereAndWritesTheRestAtClose) {
   ASSERT_EQ(CreateChannel(), 0);
   const std::string record(64, 'r');
   channel_.Put(record);
@@ -61,7 +61,7 @@ TEST_F(OutputChannelFile, HoldsBytesUntil128AreThereAndWritesTheRestAtClose) {
   EXPECT_FALSE(channel_.IsOpen());
 }
 
-TEST_F(OutputChannelFile, EmptiesAnExistingFileOfAnySize) {
+TEST_F(NamedChannelFile, EmptiesAnExistingFileOfAnySize) {
   WriteFile(std::string(100000, 'o'));
   ASSERT_EQ(CreateChannel(), 0);
   channel_.Put("new");
@@ -69,7 +69,7 @@ TEST_F(OutputChannelFile, EmptiesAnExistingFileOfAnySize) {
   EXPECT_EQ(Contents(), "new");
 }
 
-TEST_F(OutputChannelFile, CreatesWithPlainPermissionsUnderTheUmask) {
+TEST_F(NamedChannelFile, CreatesWithPlainPermissionsUnderTheUmask) {
   const mode_t old = ::umask(022);
   ASSERT_EQ(CreateChannel(), 0);
   ::umask(old);
@@ -78,7 +78,7 @@ TEST_F(OutputChannelFile, CreatesWithPlainPermissionsUnderTheUmask) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
 }
 
-TEST_F(OutputChannelFile, RefusesAReadOnlyFileForEveryUserAndLeavesItUntouched) {
+TEST_F(NamedChannelFile, RefusesAReadOnlyFileForEveryUserAndLeavesItUntouched) {
   WriteFile("keep me");
   fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   EXPECT_EQ(CreateChannel(), EACCES);  // root too
@@ -86,7 +86,7 @@ TEST_F(OutputChannelFile, RefusesAReadOnlyFileForEveryUserAndLeavesItUntouched) 
   EXPECT_EQ(Contents(), "keep me");
 }
 
-TEST_F(OutputChannelFile, RecordsWhyACreateFails) {
+TEST_F(NamedChannelFile, RecordsWhyACreateFails) {
   fs::create_directory(path_);
   EXPECT_EQ(CreateChannel(), EISDIR);
   path_ = folder_ / "missing" / "NUMBERS.TXT";
@@ -94,7 +94,7 @@ TEST_F(OutputChannelFile, RecordsWhyACreateFails) {
   EXPECT_FALSE(channel_.IsOpen());
 }
 
-TEST_F(OutputChannelFile, AFullDiskRecords101WhenTheBufferIsWrittenOut) {
+TEST_F(NamedChannelFile, AFullDiskRecords101WhenTheBufferIsWrittenOut) {
   fs::create_symlink("/dev/full", path_);
   ASSERT_EQ(CreateChannel(), 0);  // a device is written as it is, the link followed
   channel_.Put(std::string(127, 'x'));
@@ -105,7 +105,7 @@ TEST_F(OutputChannelFile, AFullDiskRecords101WhenTheBufferIsWrittenOut) {
   platform::TakeIoResult();
 }
 
-TEST_F(OutputChannelFile, DoesNothingWhileACodeIsRecorded) {
+TEST_F(NamedChannelFile, DoesNothingWhileACodeIsRecorded) {
   ASSERT_EQ(CreateChannel(), 0);
   platform::RecordIoError(5);
   channel_.Put(std::string(200, 'x'));

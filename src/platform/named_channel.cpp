@@ -1,31 +1,52 @@
-#include "platform/output_channel.h"
+#include "platform/named_channel.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "platform/io_result.h"
+#include "platform/print_service.h"
 
 namespace platform {
 namespace {
 
 int CloseOnce(int fd) { return ::close(fd) == 0 ? 0 : errno; }  // close is never retried: the fd is gone
 
+// Device names are read in either case, as the PC reads them.
+bool IsPrinterName(std::string_view name) {
+  return name.size() == 3 && (name[0] | 0x20) == 'p' && (name[1] | 0x20) == 'r' && (name[2] | 0x20) == 'n';
+}
+
 }  // namespace
 
-OutputChannel::~OutputChannel() {
+NamedChannel::~NamedChannel() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void OutputChannel::Bind(std::string_view name) { name_.Assign(name); }
+void NamedChannel::Bind(std::string_view name) { name_.Assign(name); }
 
-void OutputChannel::Create() {
+void NamedChannel::Create() {
   if (IoErrorPending()) return;
-  if (fd_ >= 0) Close();
+  if (IsOpen()) Close();
+  held_ = 0;
+  printer_ = IsPrinterName(name_.View());
+  if (!printer_) {
+    CreateFile();
+    return;
+  }
+  if (const int error = OpenPrintJob(); error != 0) {
+    RecordIoError(error);
+    return;
+  }
+  printerOpen_ = true;
+}
+
+void NamedChannel::CreateFile() {
   const std::string path(name_.View());
   int fd;
   do {
@@ -56,12 +77,11 @@ void OutputChannel::Create() {
     }
   }
   fd_ = fd;
-  held_ = 0;
 }
 
-void OutputChannel::Put(std::string_view bytes) {
+void NamedChannel::Put(std::string_view bytes) {
   if (IoErrorPending()) return;
-  if (fd_ < 0) {
+  if (!IsOpen()) {
     RecordIoError(EBADF);
     return;
   }
@@ -75,10 +95,18 @@ void OutputChannel::Put(std::string_view bytes) {
   }
 }
 
-void OutputChannel::WriteOut() {
+void NamedChannel::EndStatement() {
+  if (printerOpen_ && held_ > 0 && !IoErrorPending()) WriteOut();
+}
+
+void NamedChannel::WriteOut() {
   const char* next = buffer_;
   std::size_t left = held_;
   held_ = 0;
+  if (printerOpen_) {
+    if (const int error = SendToPrintJob(std::string_view(next, left)); error != 0) RecordIoError(error);
+    return;
+  }
   while (left > 0) {
     const ssize_t written = ::write(fd_, next, left);
     if (written < 0 && errno == EINTR) continue;
@@ -95,23 +123,28 @@ void OutputChannel::WriteOut() {
   }
 }
 
-void OutputChannel::Close() {
-  if (fd_ < 0) {
+void NamedChannel::Close() {
+  if (!IsOpen()) {
     if (!IoErrorPending()) RecordIoError(EBADF);
     return;
   }
   if (!IoErrorPending()) WriteOut();
+  if (printerOpen_) {
+    printerOpen_ = false;
+    FinishPrintJob();
+    return;
+  }
   const int error = CloseOnce(fd_);
   fd_ = -1;
   if (error != 0) RecordIoError(IoCodeFor(error));
 }
 
-[[gnu::noinline]] void Rewrite(OutputChannel& channel) {
+[[gnu::noinline]] void Rewrite(NamedChannel& channel) {
   channel.Create();
   IoCheck(__builtin_return_address(0));
 }
 
-[[gnu::noinline]] void Close(OutputChannel& channel) {
+[[gnu::noinline]] void Close(NamedChannel& channel) {
   channel.Close();
   IoCheck(__builtin_return_address(0));
 }

@@ -1,0 +1,44 @@
+#include "output/file_output.h"
+
+#include "compose/test_composer.h"
+#include "output/output_state.h"
+#include "platform/console_ops.h"
+#include "platform/io_result.h"
+#include "platform/key.h"
+#include "platform/run_checks.h"
+#include "platform/write.h"
+#include "run/run_state.h"
+
+namespace output {
+namespace {
+constexpr const char* kFileName = "NUMBERS.TXT";
+}
+
+void WriteToFile() {
+  GUARD_STACK();
+  platform::WriteLn();
+  platform::WriteLn("Writing to file ", kFileName, ". . .");
+  platform::WriteLn();
+  OutputChannel.Bind(kFileName);
+  OutputChannel.Create();  // the one create whose failure the program reports in its own words
+  if (platform::TakeIoResult() != 0) {
+    platform::SetForeground(run::HighlightColor);
+    platform::WriteLn(static_cast<char>(platform::keys::kBell),
+                      "Cannot write file - Check for Read-Only file, Hidden file");
+    platform::WriteLn("                    or Write-Protected Disk.");
+    return;
+  }
+  const auto lastTest = platform::RangeChecked<std::uint8_t>(run::TestCount);
+  TestNumber = 0;
+  do {
+    ++TestNumber;
+    platform::GoTo(1, platform::WhereRow());
+    platform::Write("Writing test ", TestNumber, ' ');
+    compose::ComposeTest();
+    platform::WriteLn(OutputChannel, compose::TestBlock);
+  } while (TestNumber != lastTest);
+  platform::Close(OutputChannel);
+  run::JobDone = true;
+}
+
+}  // namespace output

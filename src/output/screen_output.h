@@ -1,0 +1,9 @@
+#pragma once
+
+namespace output {
+
+// Shows the tests seven to a page; space at the pause shows the next page, Esc cancels the rest.
+// Always finishes the job.
+void ShowOnScreen();
+
+}  // namespace output

@@ -1,0 +1,61 @@
+#include "util/printer_status.h"
+
+#include <string_view>
+
+#include "platform/run_checks.h"
+
+namespace util {
+namespace {
+
+bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// Calls `test` on each of the comma-separated reasons, until it says true.
+template <class Test>
+bool AnyReason(std::string_view reasons, Test test) {
+  while (!reasons.empty()) {
+    const std::size_t comma = reasons.find(',');
+    if (test(reasons.substr(0, comma))) return true;
+    if (comma == std::string_view::npos) break;
+    reasons.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
+}  // namespace
+
+std::uint8_t PrinterStatusFor(const platform::DestinationView& destination) {
+  GUARD_STACK();
+  using Server = platform::DestinationView::Server;
+  if (destination.server == Server::kNoAnswer) return 0x09;  // time-out and I/O error: nobody there
+  if (destination.server == Server::kTooSlow) return 0x01;   // time-out
+  if (!destination.found) return 0x08;                       // I/O error: no printer to speak of
+  if (!destination.accepting) return 0x88;                   // not busy, but not selected
+  if (destination.state == 5) return 0x80;                   // stopped: not selected
+  const std::string_view reasons = destination.reasons;
+  if (AnyReason(reasons, [](std::string_view r) {
+        return StartsWith(r, "media-empty") || StartsWith(r, "media-needed") || StartsWith(r, "media-jam");
+      })) {
+    return 0xA8;  // out of paper
+  }
+  if (AnyReason(reasons, [](std::string_view r) {
+        return StartsWith(r, "offline") || StartsWith(r, "shutdown") || EndsWith(r, "-error");
+      })) {
+    return 0x88;
+  }
+  const bool working = destination.state == 3 || destination.state == 4;  // processing queues the job
+  const bool onlyHarmlessReasons = !AnyReason(reasons, [](std::string_view r) {
+    return r != "none" && !EndsWith(r, "-report") && !EndsWith(r, "-warning");
+  });
+  // A reason with no severity of its own counts as an error, as the printing service's protocol has it.
+  return working && onlyHarmlessReasons ? kPrinterReadyStatus : 0x88;
+}
+
+bool PrinterReady() {
+  GUARD_STACK();
+  return PrinterStatusFor(platform::ProbeDefaultDestination()) == kPrinterReadyStatus;
+}
+
+}  // namespace util
