@@ -1,14 +1,16 @@
 # The two commands of the README: `make run` and `make test`.
 # Both install only the Debian packages that are missing, then build with CMake and Ninja.
 
-BUILD_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libcups2-dev
-TEST_PACKAGES  := libgtest-dev libvterm-dev
+BUILD_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libcups2-dev dpkg-dev
+TEST_PACKAGES  := libgtest-dev libvterm-dev faketime cups-daemon cups-client
 
 BUILD_DIR := build
 ASAN_DIR  := build-asan
 JOBS      ?= $(shell nproc)
 
-.PHONY: run test build deps build-deps test-deps clean
+PREFIX ?= /usr/local
+
+.PHONY: run test build install package deps build-deps test-deps clean
 
 run: build
 	./$(BUILD_DIR)/morse-numbers
@@ -16,6 +18,13 @@ run: build
 build: build-deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DBUILD_TESTING=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# Honours PREFIX and DESTDIR, as `cmake --install` does.
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
+
+package: build
+	cd $(BUILD_DIR) && cpack
 
 # The whole suite runs twice: on the release build, and under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: deps
