@@ -1,7 +1,7 @@
 #include "output/file_output.h"
 
-#include "compose/test_composer.h"
 #include "output/output_state.h"
+#include "output/tests_with_progress.h"
 #include "platform/console_ops.h"
 #include "platform/io_result.h"
 #include "platform/key.h"
@@ -28,15 +28,7 @@ void WriteToFile() {
     platform::WriteLn("                    or Write-Protected Disk.");
     return;
   }
-  const auto lastTest = platform::RangeChecked<std::uint8_t>(run::TestCount);
-  TestNumber = 0;
-  do {
-    ++TestNumber;
-    platform::GoTo(1, platform::WhereRow());
-    platform::Write("Writing test ", TestNumber, ' ');
-    compose::ComposeTest();
-    platform::WriteLn(OutputChannel, compose::TestBlock);
-  } while (TestNumber != lastTest);
+  WriteTestsWithProgress("Writing test ");
   platform::Close(OutputChannel);
   run::JobDone = true;
 }

@@ -1,7 +1,7 @@
 #include "output/printer_output.h"
 
-#include "compose/test_composer.h"
 #include "output/output_state.h"
+#include "output/tests_with_progress.h"
 #include "platform/console_ops.h"
 #include "platform/key.h"
 #include "platform/run_checks.h"
@@ -23,15 +23,7 @@ void SendToPrinter() {
   platform::WriteLn();
   OutputChannel.Bind("PRN");
   platform::Rewrite(OutputChannel);
-  const auto lastTest = platform::RangeChecked<std::uint8_t>(run::TestCount);
-  TestNumber = 0;
-  do {
-    ++TestNumber;
-    platform::GoTo(1, platform::WhereRow());
-    platform::Write("Printing test ", TestNumber, ' ');
-    compose::ComposeTest();
-    platform::WriteLn(OutputChannel, compose::TestBlock);
-  } while (TestNumber != lastTest);
+  WriteTestsWithProgress("Printing test ");
   // The channel stays open: each statement has reached the printer; the run's end finishes the job.
   run::JobDone = true;
 }

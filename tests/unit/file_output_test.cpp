@@ -3,7 +3,6 @@
 #include "output/file_output.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "platform/random_source.h"
 #include "run/run_state.h"
 #include "support/console_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -21,20 +21,15 @@ namespace fs = std::filesystem;
 class FileOutput : public test_support::ConsoleFixture {
  protected:
   FileOutput() {
-    char pattern[] = "/tmp/morse-file-output-XXXXXX";
-    folder_ = ::mkdtemp(pattern);
     previous_ = fs::current_path();
-    fs::current_path(folder_);
+    fs::current_path(folder_.Path());
     run::NormalColor = 11;
     run::HighlightColor = 14;
     run::JobDone = false;
     console().ClearScreen();
     console().Write("menu line\r\n");
   }
-  ~FileOutput() override {
-    fs::current_path(previous_);
-    fs::remove_all(folder_);
-  }
+  ~FileOutput() override { fs::current_path(previous_); }
   std::string Expected(int count, std::uint32_t seed) {
     platform::SeedRandom(seed);
     std::string bytes;
@@ -50,7 +45,7 @@ class FileOutput : public test_support::ConsoleFixture {
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
-  fs::path folder_;
+  test_support::TempFolder folder_;
   fs::path previous_;
 };
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/io_result.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -20,16 +21,7 @@ namespace fs = std::filesystem;
 
 class NamedChannelFile : public testing::Test {
  protected:
-  NamedChannelFile() {
-    char pattern[] = "/tmp/morse-channel-XXXXXX";
-    folder_ = ::mkdtemp(pattern);
-    path_ = folder_ / "NUMBERS.TXT";
-    platform::TakeIoResult();
-  }
-  ~NamedChannelFile() override {
-    fs::permissions(folder_, fs::perms::owner_all);
-    fs::remove_all(folder_);
-  }
+  NamedChannelFile() : path_(folder_.Path() / "NUMBERS.TXT") { platform::TakeIoResult(); }
   std::string Contents() {
     std::ifstream in(path_, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -41,7 +33,7 @@ class NamedChannelFile : public testing::Test {
     return platform::TakeIoResult();
   }
 
-  fs::path folder_;
+  test_support::TempFolder folder_;
   fs::path path_;
   platform::NamedChannel channel_;
 };
@@ -89,7 +81,7 @@ TEST_F(NamedChannelFile, RefusesAReadOnlyFileForEveryUserAndLeavesItUntouched) {
 TEST_F(NamedChannelFile, RecordsWhyACreateFails) {
   fs::create_directory(path_);
   EXPECT_EQ(CreateChannel(), EISDIR);
-  path_ = folder_ / "missing" / "NUMBERS.TXT";
+  path_ = folder_.Path() / "missing" / "NUMBERS.TXT";
   EXPECT_EQ(CreateChannel(), ENOENT);
   EXPECT_FALSE(channel_.IsOpen());
 }
