@@ -1,0 +1,47 @@
+#include "screen_checks.h"
+
+#include <cctype>
+
+namespace e2e {
+
+testing::AssertionResult CellsLook(const test_support::VtermScreen& screen, int column, int row, int length,
+                                   Look look) {
+  for (int at = column; at < column + length; ++at) {
+    if (screen.CodePoint(at, row) == U' ') continue;
+    const int foreground = screen.Foreground(at, row);
+    const bool bold = screen.Bold(at, row);
+    if (foreground != look.foreground || (look.bold && bold != *look.bold)) {
+      return testing::AssertionFailure() << "column " << at << ", row " << row << " has foreground " << foreground
+                                         << (bold ? ", bold" : ", not bold") << "; wanted foreground "
+                                         << look.foreground << (look.bold ? (*look.bold ? ", bold" : ", not bold") : "")
+                                         << "\n"
+                                         << screen.Dump();
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+std::vector<int> SgrParameters(std::string_view output) {
+  std::vector<int> parameters;
+  for (std::size_t start = output.find("\x1b["); start != std::string_view::npos;
+       start = output.find("\x1b[", start + 2)) {
+    std::size_t end = start + 2;
+    while (end < output.size() &&
+           (std::isdigit(static_cast<unsigned char>(output[end])) || output[end] == ';' || output[end] == ':')) {
+      ++end;
+    }
+    if (end >= output.size() || output[end] != 'm') continue;  // another sequence, not SGR
+    int value = 0;
+    for (std::size_t i = start + 2; i <= end; ++i) {
+      if (output[i] == ';' || output[i] == ':' || output[i] == 'm') {
+        parameters.push_back(value);
+        value = 0;
+      } else {
+        value = value * 10 + (output[i] - '0');
+      }
+    }
+  }
+  return parameters;
+}
+
+}  // namespace e2e

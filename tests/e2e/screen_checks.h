@@ -1,0 +1,28 @@
+#pragma once
+// Checks of how text looks on the test terminal, and of the colour sequences the program sent.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "support/vterm_screen.h"
+
+namespace e2e {
+
+// A foreground colour (an ANSI palette index, -1 for the terminal's default) and, where it matters, bold.
+struct Look {
+  int foreground;
+  std::optional<bool> bold;
+};
+
+// Every non-blank cell of `length` cells from (column, row) has `look`; a blank looks the same in any
+// colour, so blanks are not checked.
+testing::AssertionResult CellsLook(const test_support::VtermScreen& screen, int column, int row, int length, Look look);
+
+// The parameters of every SGR sequence (ESC [ ... m) in `output`, in order, sub-parameters too; an empty
+// one counts as 0.
+std::vector<int> SgrParameters(std::string_view output);
+
+}  // namespace e2e

@@ -1,0 +1,373 @@
+#include "support/print_server.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+#include "support/child_environment.h"
+#include "support/run_command.h"
+
+namespace test_support {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds kPollInterval{10};
+constexpr std::chrono::seconds kStartTimeout{20};
+constexpr std::chrono::seconds kStopTimeout{10};
+
+// The printing service's programs live in the system directories, which a clean PATH leaves out.
+const EnvironmentChanges kToolEnvironment = {{"PATH", "/usr/sbin:/usr/bin:/sbin:/bin"}};
+
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error("print server: " + what); }
+
+void WriteFile(const fs::path& path, const std::string& text, fs::perms mode) {
+  std::ofstream(path, std::ios::binary) << text;
+  fs::permissions(path, mode);
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string CupsdConf(const std::string& socketPath) {
+  return "LogLevel debug\n"
+         "MaxLogSize 0\n"  // one log file, never rotated, so that a test can read its own part
+         "Listen " + socketPath + "\n"
+         "Browsing No\n"
+         "BrowseLocalProtocols none\n"
+         "WebInterface No\n"
+         "DefaultAuthType None\n"
+         "ErrorPolicy abort-job\n"  // a failed job must not stop the queue for the tests after it
+         "<Location />\n"
+         "  Order allow,deny\n"
+         "  Allow all\n"
+         "</Location>\n"
+         "<Policy default>\n"
+         "  JobPrivateAccess all\n"
+         "  JobPrivateValues none\n"
+         "  SubscriptionPrivateAccess all\n"
+         "  SubscriptionPrivateValues none\n"
+         "  <Limit All>\n"
+         "    AuthType None\n"
+         "    Order allow,deny\n"
+         "    Allow all\n"
+         "  </Limit>\n"
+         "</Policy>\n";
+}
+
+std::string CupsFilesConf(const fs::path& folder) {
+  const std::string f = folder.string();
+  return "ServerRoot " + f + "\n"
+         "StateDir " + f + "/state\n"
+         "CacheDir " + f + "/cache\n"
+         "RequestRoot " + f + "/spool\n"
+         "TempDir " + f + "/spool/tmp\n"
+         "ErrorLog " + f + "/log/error_log\n"
+         "AccessLog " + f + "/log/access_log\n"
+         "PageLog " + f + "/log/page_log\n"
+         "Printcap " + f + "/printcap\n"
+         "FileDevice Yes\n";
+}
+
+// The filter runs as the server's user (lp); it notes the job for PrintedJobs, then copies the
+// document through. It gets the document as its sixth argument, or on standard input when there are five.
+std::string FilterScript(const fs::path& jobsFolder) {
+  return "#!/bin/sh\n"
+         "# job-id user title copies options [file]\n"
+         "printf '%s\\n%s\\n' \"$3\" \"$CONTENT_TYPE\" > '" + jobsFolder.string() + "'/\"$1\"\n"
+         "if [ $# -ge 6 ]; then exec cat -- \"$6\"; fi\n"
+         "exec cat\n";
+}
+
+// A printer model whose only filter is the pass-through, for plain text and raw jobs alike.
+std::string PassThroughPpd(const fs::path& filter) {
+  const std::string f = filter.string();
+  return "*PPD-Adobe: \"4.3\"\n"
+         "*FormatVersion: \"4.3\"\n"
+         "*FileVersion: \"1.0\"\n"
+         "*LanguageVersion: English\n"
+         "*LanguageEncoding: ISOLatin1\n"
+         "*PCFileName: \"PASSTHRU.PPD\"\n"
+         "*Manufacturer: \"Test\"\n"
+         "*Product: \"(Pass-through)\"\n"
+         "*ModelName: \"Pass-through text printer\"\n"
+         "*ShortNickName: \"Pass-through text printer\"\n"
+         "*NickName: \"Pass-through text printer\"\n"
+         "*PSVersion: \"(3010.000) 0\"\n"
+         "*LanguageLevel: \"3\"\n"
+         "*ColorDevice: False\n"
+         "*DefaultColorSpace: Gray\n"
+         "*FileSystem: False\n"
+         "*Throughput: \"1\"\n"
+         "*cupsVersion: 2.4\n"
+         "*cupsFilter: \"text/plain 0 " + f + "\"\n"
+         "*cupsFilter: \"application/vnd.cups-raw 0 " + f + "\"\n"
+         "*OpenUI *PageSize: PickOne\n"
+         "*OrderDependency: 10 AnySetup *PageSize\n"
+         "*DefaultPageSize: A4\n"
+         "*PageSize A4: \"\"\n"
+         "*CloseUI: *PageSize\n"
+         "*DefaultPageRegion: A4\n"
+         "*PageRegion A4: \"\"\n"
+         "*DefaultImageableArea: A4\n"
+         "*ImageableArea A4: \"0 0 595 842\"\n"
+         "*DefaultPaperDimension: A4\n"
+         "*PaperDimension A4: \"595 842\"\n";
+}
+
+std::vector<char*> PointersTo(const std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (const std::string& text : strings) pointers.push_back(const_cast<char*>(text.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Starts the daemon in its own session, writing to `outputPath`; it gets SIGTERM if the test dies first,
+// so that a crashed test binary leaves no server behind.
+pid_t StartDaemon(const std::vector<std::string>& command, const std::string& outputPath) {
+  const std::vector<std::string> environment = CleanEnvironment(kToolEnvironment);
+  std::vector<char*> argv = PointersTo(command);
+  std::vector<char*> envp = PointersTo(environment);
+  const int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int output = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (input < 0 || output < 0) Fail("cannot open " + outputPath + ": " + strerror(errno));
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
+    setsid();
+    dup2(input, 0);
+    dup2(output, 1);
+    dup2(output, 2);
+    close_range(3, ~0u, 0);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execvpe(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  close(input);
+  close(output);
+  if (pid < 0) Fail(std::string("fork: ") + strerror(errno));
+  return pid;
+}
+
+// True when the process has ended (and is reaped).
+bool Ended(pid_t pid) {
+  int status = 0;
+  return waitpid(pid, &status, WNOHANG) == pid;
+}
+
+CommandResult RunTool(const std::vector<std::string>& command) {
+  return RunCommand({command, kToolEnvironment, "", true, std::chrono::seconds(20)});
+}
+
+}  // namespace
+
+PrintServer& PrintServer::Shared() {
+  static PrintServer server;
+  [[maybe_unused]] static const bool pointed = (UsePrintServerAt(server.SocketPath()), true);
+  return server;
+}
+
+PrintServer::PrintServer() {
+  // Straight under /tmp: the filter runs as lp and must reach its folder, and a socket path has ~100 bytes.
+  char pattern[] = "/tmp/morse-print-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) Fail(std::string("mkdtemp: ") + strerror(errno));
+  folder_ = pattern;
+  socketPath_ = folder_ + "/cups.sock";
+  owner_ = getpid();
+  try {
+    WriteFiles();
+    Start();
+  } catch (...) {
+    Stop();
+    fs::remove_all(folder_);
+    throw;
+  }
+}
+
+PrintServer::~PrintServer() {
+  if (getpid() != owner_) return;
+  Stop();
+  std::error_code ignored;
+  fs::remove_all(folder_, ignored);
+}
+
+void PrintServer::WriteFiles() const {
+  const fs::path folder = folder_;
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  for (const char* sub : {"state", "cache", "spool", "spool/tmp", "log"}) fs::create_directory(folder / sub);
+  fs::create_directory(folder / "jobs");
+  fs::permissions(folder / "jobs", fs::perms::all | fs::perms::sticky_bit);  // written by the filter, as lp
+  const fs::perms program = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec;
+  const fs::perms data = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                         fs::perms::others_read;
+  WriteFile(folder / "cupsd.conf", CupsdConf(socketPath_), data);
+  WriteFile(folder / "cups-files.conf", CupsFilesConf(folder), data);
+  WriteFile(folder / "passthrough", FilterScript(folder / "jobs"), program);
+  WriteFile(folder / "passthrough.ppd", PassThroughPpd(folder / "passthrough"), data);
+}
+
+void PrintServer::Start() {
+  daemon_ = StartDaemon({"cupsd", "-f", "-c", folder_ + "/cupsd.conf", "-s", folder_ + "/cups-files.conf"},
+                        folder_ + "/cupsd.out");
+  const auto deadline = steady_clock::now() + kStartTimeout;
+  // lpstat -r exits 0 whether or not a scheduler runs; only its words tell.
+  while (RunTool({"lpstat", "-h", socketPath_, "-r"}).output.find("scheduler is running") == std::string::npos) {
+    if (Ended(daemon_)) {
+      daemon_ = -1;
+      // In the foreground it says nothing of a bad configuration; its test mode does.
+      const CommandResult check = RunTool({"cupsd", "-t", "-c", folder_ + "/cupsd.conf", "-s", folder_ + "/cups-files.conf"});
+      Fail("cupsd ended at its start:\n" + check.errors + ReadFile(folder_ + "/cupsd.out") + LogFrom(0));
+    }
+    if (steady_clock::now() > deadline) Fail("cupsd does not answer:\n" + LogFrom(0));
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+void PrintServer::Stop() {
+  if (daemon_ < 0) return;
+  kill(daemon_, SIGTERM);
+  const auto deadline = steady_clock::now() + kStopTimeout;
+  while (!Ended(daemon_)) {
+    if (steady_clock::now() > deadline) {
+      kill(daemon_, SIGKILL);
+      waitpid(daemon_, nullptr, 0);
+      break;
+    }
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  daemon_ = -1;
+}
+
+void PrintServer::Admin(const std::vector<std::string>& command) const {
+  const CommandResult result = RunTool(command);
+  if (result.timedOut || result.status != ExitStatus::Code(0)) {
+    std::string line;
+    for (const std::string& word : command) line += word + " ";
+    Fail(line + "failed:\n" + result.output + result.errors);
+  }
+}
+
+void PrintServer::AddQueue(const std::string& name) {
+  fs::remove(PrintedFile(name));
+  Admin({"lpadmin", "-h", socketPath_, "-p", name, "-E", "-v", "file://" + PrintedFile(name), "-P",
+         folder_ + "/passthrough.ppd"});
+  queues_.push_back(name);
+}
+
+void PrintServer::Reset() {
+  for (const std::string& name : queues_) {
+    Admin({"lpadmin", "-h", socketPath_, "-x", name});
+    fs::remove(PrintedFile(name));
+  }
+  queues_.clear();
+  for (const auto& entry : fs::directory_iterator(folder_ + "/jobs")) fs::remove(entry.path());
+}
+
+void PrintServer::MakeDefault(const std::string& name) { Admin({"lpadmin", "-h", socketPath_, "-d", name}); }
+
+void PrintServer::Disable(const std::string& name) { Admin({"cupsdisable", "-h", socketPath_, name}); }
+
+void PrintServer::RejectJobs(const std::string& name) { Admin({"cupsreject", "-h", socketPath_, name}); }
+
+void PrintServer::SetStateReasons(const std::string& name, const std::string& reasons) {
+  // The server takes printer-state-reasons in CUPS-Add-Modify-Printer, which lpadmin sends for -o.
+  Admin({"lpadmin", "-h", socketPath_, "-p", name, "-o", "printer-state-reasons=" + reasons});
+}
+
+bool PrintServer::WaitUntilIdle(const std::string& name, std::chrono::milliseconds timeout) {
+  const auto deadline = steady_clock::now() + timeout;
+  for (;;) {
+    const CommandResult pending = RunTool({"lpstat", "-h", socketPath_, "-o", name});
+    if (pending.status == ExitStatus::Code(0) && pending.output.empty()) return true;
+    if (steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+std::string PrintServer::PrintedFile(const std::string& name) const { return folder_ + "/printed-" + name; }
+
+std::string PrintServer::Printed(const std::string& name) const { return ReadFile(PrintedFile(name)); }
+
+std::vector<PrintedJob> PrintServer::PrintedJobs() const {
+  std::vector<PrintedJob> jobs;
+  for (const auto& entry : fs::directory_iterator(folder_ + "/jobs")) {
+    std::ifstream in(entry.path());
+    PrintedJob job;
+    job.id = std::atoi(entry.path().filename().c_str());
+    std::getline(in, job.title);
+    std::getline(in, job.format);
+    jobs.push_back(job);
+  }
+  std::sort(jobs.begin(), jobs.end(), [](const PrintedJob& a, const PrintedJob& b) { return a.id < b.id; });
+  return jobs;
+}
+
+std::size_t PrintServer::LogSize() const {
+  std::error_code missing;
+  const auto size = fs::file_size(folder_ + "/log/error_log", missing);
+  return missing ? 0 : static_cast<std::size_t>(size);
+}
+
+std::string PrintServer::LogFrom(std::size_t offset) const {
+  const std::string log = ReadFile(folder_ + "/log/error_log");
+  return offset < log.size() ? log.substr(offset) : "";
+}
+
+FrozenServer::FrozenServer(std::string socketPath) : socketPath_(std::move(socketPath)) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (socketPath_.size() >= sizeof address.sun_path) Fail("socket path too long: " + socketPath_);
+  std::memcpy(address.sun_path, socketPath_.c_str(), socketPath_.size() + 1);
+  socket_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (socket_ < 0 || bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) < 0 ||
+      listen(socket_, 16) < 0) {
+    const std::string error = strerror(errno);
+    if (socket_ >= 0) close(socket_);
+    Fail("frozen server on " + socketPath_ + ": " + error);
+  }
+}
+
+FrozenServer::~FrozenServer() {
+  close(socket_);
+  unlink(socketPath_.c_str());
+}
+
+void UsePrintServerAt(const std::string& socketPath) {
+  setenv("CUPS_SERVER", socketPath.c_str(), 1);
+  unsetenv("LPDEST");
+  unsetenv("PRINTER");
+  // The library settles on a server at its first use in a thread; cupsSetServer(NULL) makes it read
+  // CUPS_SERVER again. Loading it here is what the program does too, so it stays loaded.
+  void* library = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return;
+  using SetServer = void (*)(const char*);
+  if (auto setServer = reinterpret_cast<SetServer>(dlsym(library, "cupsSetServer"))) setServer(nullptr);
+}
+
+}  // namespace test_support

@@ -1,0 +1,91 @@
+#pragma once
+// A private printing server for the tests: its own cupsd, run as root entirely under a fresh folder in
+// /tmp, listening only on a Unix socket there, with no authentication asked for anything. Its queues
+// print through a pass-through filter to files in the same folder, so a test can read what was printed.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// What the filter saw of one printed job.
+struct PrintedJob {
+  int id = 0;
+  std::string title;
+  std::string format;  // the document's MIME type
+};
+
+class PrintServer {
+ public:
+  // The one server of the test binary, started on first use and stopped at exit; the binary's printing
+  // library is pointed at it on that first use.
+  static PrintServer& Shared();
+
+  // Starts cupsd and waits until it answers; throws std::runtime_error (with its log) when it does not.
+  PrintServer();
+  // Stops cupsd and removes the folder.
+  ~PrintServer();
+  PrintServer(const PrintServer&) = delete;
+  PrintServer& operator=(const PrintServer&) = delete;
+
+  const std::string& Folder() const { return folder_; }
+  const std::string& SocketPath() const { return socketPath_; }
+
+  // An enabled queue that accepts jobs and prints plain text unchanged to PrintedFile(name).
+  void AddQueue(const std::string& name);
+  // Back to a server without queues (so without a default destination) that has printed nothing.
+  void Reset();
+  void MakeDefault(const std::string& name);
+  void Disable(const std::string& name);  // stopped, though still accepting jobs
+  void RejectJobs(const std::string& name);
+  // Replaces the queue's state reasons: comma-separated keywords, "none" for none.
+  void SetStateReasons(const std::string& name, const std::string& reasons);
+
+  // Waits until the queue has no job left to print; false if some are still there after `timeout`.
+  bool WaitUntilIdle(const std::string& name, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  std::string PrintedFile(const std::string& name) const;
+  std::string Printed(const std::string& name) const;  // its bytes; empty if nothing was printed
+  std::vector<PrintedJob> PrintedJobs() const;          // all the server printed, oldest first
+
+  // The server's log (debug level) from `offset` on, for a failed test to show.
+  std::size_t LogSize() const;
+  std::string LogFrom(std::size_t offset) const;
+
+ private:
+  void WriteFiles() const;
+  void Start();
+  void Stop();
+  void Admin(const std::vector<std::string>& command) const;
+
+  std::string folder_;
+  std::string socketPath_;
+  pid_t daemon_ = -1;
+  pid_t owner_ = -1;  // the process that started cupsd: a forked copy of the test must not stop it
+  std::vector<std::string> queues_;
+};
+
+// A Unix socket that takes connections into its backlog and never answers them: a hung server.
+class FrozenServer {
+ public:
+  explicit FrozenServer(std::string socketPath);
+  ~FrozenServer();
+  FrozenServer(const FrozenServer&) = delete;
+  FrozenServer& operator=(const FrozenServer&) = delete;
+
+  const std::string& SocketPath() const { return socketPath_; }
+
+ private:
+  std::string socketPath_;
+  int socket_ = -1;
+};
+
+// Points this thread's printing library at the server on `socketPath` (CUPS_SERVER), with no default
+// destination of the test runner's own (LPDEST, PRINTER); a path nobody listens on is a printing
+// service that does not answer.
+void UsePrintServerAt(const std::string& socketPath);
+
+}  // namespace test_support

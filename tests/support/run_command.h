@@ -1,0 +1,31 @@
+#pragma once
+// Runs a command to its end with its output captured: with no controlling terminal at all (as from cron
+// or a pipeline), or in the test's own session (for `stty -F`, which must not take the terminal it asks).
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "support/child_environment.h"
+#include "support/exit_status.h"
+
+namespace test_support {
+
+struct CommandOptions {
+  std::vector<std::string> command;
+  EnvironmentChanges environment;  // on top of the clean environment
+  std::string workingDirectory;    // empty: the test's own
+  bool withoutTerminal = true;     // setsid(), so no controlling terminal; standard input is /dev/null either way
+  std::chrono::milliseconds timeout = std::chrono::seconds(10);
+};
+
+struct CommandResult {
+  std::string output;  // standard output
+  std::string errors;  // standard error
+  ExitStatus status;
+  bool timedOut = false;  // killed after the timeout
+};
+
+CommandResult RunCommand(const CommandOptions& options);
+
+}  // namespace test_support
