@@ -2,7 +2,7 @@
 # Both install only the Debian packages that are missing, then build with CMake and Ninja.
 
 BUILD_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libcups2-dev dpkg-dev
-TEST_PACKAGES  := libgtest-dev libvterm-dev faketime cups-daemon cups-client
+TEST_PACKAGES  := libgtest-dev libvterm-dev faketime cups-daemon cups-client groff-base
 
 BUILD_DIR := build
 ASAN_DIR  := build-asan
@@ -15,9 +15,10 @@ PREFIX ?= /usr/local
 run: build
 	./$(BUILD_DIR)/morse-numbers
 
+# The first configure leaves the tests out, so that `make run` needs only the build packages.
 build: build-deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DBUILD_TESTING=OFF
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	test -f $(BUILD_DIR)/CMakeCache.txt || cmake -S . -B $(BUILD_DIR) -G Ninja -DBUILD_TESTING=OFF
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target morse-numbers
 
 # Honours PREFIX and DESTDIR, as `cmake --install` does.
 install: build
