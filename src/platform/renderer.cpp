@@ -118,11 +118,12 @@ void Renderer::Repaint(const ScreenModel& model) {
   cursor_ = {1, 1};
   cursorKnown_ = true;
   for (int row = 1; row <= model.Rows(); ++row) {
+    // Blanks inside a row are written like the rest, which is shorter than moving over them; the
+    // cleared screen shows those at the end already.
     int last = model.Columns();
     while (last >= 1 && model.At(last, row).character == ' ') --last;
     for (int column = 1; column <= last; ++column) {
       const Cell cell = model.At(column, row);
-      if (cell.character == ' ') continue;  // the cleared screen shows blanks already
       MoveTo({column, row});
       UsePen(cell.colour);
       pending_ += charset_.Encode(cell.character);

@@ -28,6 +28,7 @@ const Ending kEndings[] = {
     {"Ctrl-C", [](PtySession& session) { session.Type(keys::Ctrl('c')); }, ExitStatus::Code(255)},
     {"SIGTERM", [](PtySession& session) { session.SendSignal(SIGTERM); }, ExitStatus::Signal(SIGTERM)},
     {"SIGHUP", [](PtySession& session) { session.SendSignal(SIGHUP); }, ExitStatus::Signal(SIGHUP)},
+    {"SIGQUIT", [](PtySession& session) { session.SendSignal(SIGQUIT); }, ExitStatus::Signal(SIGQUIT)},
 };
 
 TEST(TerminalRestoreEndToEnd, TheTerminalSettingsAreAsBeforeHoweverTheProgramEnds) {
