@@ -15,6 +15,7 @@ int wakePipe[2] = {-1, -1};
 int restoreFd = -1;
 termios restoreSettings{};
 
+volatile sig_atomic_t signalCame = 0;  // spares the console a read of the pipe at every write
 bool breakCame = false;
 bool suspendCame = false;
 bool resizeCame = false;
@@ -22,6 +23,7 @@ bool resizeCame = false;
 void NoteSignal(int signal) {
   const int savedErrno = errno;
   const char byte = signal == SIGINT ? 'C' : signal == SIGTSTP ? 'Z' : 'W';
+  signalCame = 1;
   [[maybe_unused]] ssize_t ignored = ::write(wakePipe[1], &byte, 1);
   errno = savedErrno;
 }
@@ -44,6 +46,8 @@ void Install(int signal, void (*handler)(int)) {
 }
 
 void DrainWakePipe() {
+  if (signalCame == 0) return;
+  signalCame = 0;
   char bytes[64];
   ssize_t count;
   while ((count = ::read(wakePipe[0], bytes, sizeof bytes)) > 0) {
