@@ -10,8 +10,9 @@
 
 namespace platform {
 
-// How long the probe waits for the server, in all; a frozen server must not hang the menu.
-inline constexpr std::chrono::milliseconds kPrintServerTimeout{3000};
+// How long the probe waits for the server to answer; a frozen server must not hang the menu. The
+// printing library waits one second of its own first, so the probe gives up after about three.
+inline constexpr std::chrono::milliseconds kPrintServerTimeout{2000};
 
 struct DestinationView {
   enum class Server { kAnswered, kNoAnswer, kTooSlow };

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,8 +33,21 @@ constexpr std::chrono::milliseconds kPollInterval{10};
 constexpr std::chrono::seconds kStartTimeout{20};
 constexpr std::chrono::seconds kStopTimeout{10};
 
-// The printing service's programs live in the system directories, which a clean PATH leaves out.
+// The printing service's programs live in the system directories, which a clean PATH (and maybe the
+// test runner's) leaves out.
+constexpr const char* kToolFolders[] = {"/usr/sbin", "/usr/bin", "/sbin", "/bin"};
 const EnvironmentChanges kToolEnvironment = {{"PATH", "/usr/sbin:/usr/bin:/sbin:/bin"}};
+
+std::vector<std::string> WithToolPath(std::vector<std::string> command) {
+  for (const char* folder : kToolFolders) {
+    const std::string path = std::string(folder) + "/" + command[0];
+    if (access(path.c_str(), X_OK) == 0) {
+      command[0] = path;
+      break;
+    }
+  }
+  return command;
+}
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error("print server: " + what); }
 
@@ -145,12 +157,17 @@ std::vector<char*> PointersTo(const std::vector<std::string>& strings) {
 // Starts the daemon in its own session, writing to `outputPath`; it gets SIGTERM if the test dies first,
 // so that a crashed test binary leaves no server behind.
 pid_t StartDaemon(const std::vector<std::string>& command, const std::string& outputPath) {
+  const std::vector<std::string> arguments = WithToolPath(command);
   const std::vector<std::string> environment = CleanEnvironment(kToolEnvironment);
-  std::vector<char*> argv = PointersTo(command);
+  std::vector<char*> argv = PointersTo(arguments);
   std::vector<char*> envp = PointersTo(environment);
-  const int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
   const int output = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (input < 0 || output < 0) Fail("cannot open " + outputPath + ": " + strerror(errno));
+  if (output < 0) Fail("cannot open " + outputPath + ": " + strerror(errno));
+  const int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (input < 0) {
+    close(output);
+    Fail(std::string("cannot open /dev/null: ") + strerror(errno));
+  }
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
@@ -164,7 +181,7 @@ pid_t StartDaemon(const std::vector<std::string>& command, const std::string& ou
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    execvpe(argv[0], argv.data(), envp.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   close(input);
@@ -180,14 +197,20 @@ bool Ended(pid_t pid) {
 }
 
 CommandResult RunTool(const std::vector<std::string>& command) {
-  return RunCommand({command, kToolEnvironment, "", true, std::chrono::seconds(20)});
+  return RunCommand({WithToolPath(command), kToolEnvironment, "", true, std::chrono::seconds(20)});
 }
 
 }  // namespace
 
 PrintServer& PrintServer::Shared() {
   static PrintServer server;
-  [[maybe_unused]] static const bool pointed = (UsePrintServerAt(server.SocketPath()), true);
+  static const bool pointed = [] {
+    // No client.conf or lpoptions of the machine's: the library reads this at its first use in a thread.
+    setenv("CUPS_SERVERROOT", server.Folder().c_str(), 1);
+    UsePrintServerAt(server.SocketPath());
+    return true;
+  }();
+  (void)pointed;
   return server;
 }
 
@@ -217,15 +240,14 @@ PrintServer::~PrintServer() {
 
 void PrintServer::WriteFiles() const {
   const fs::path folder = folder_;
-  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                              fs::perms::others_read | fs::perms::others_exec);
-  for (const char* sub : {"state", "cache", "spool", "spool/tmp", "log"}) fs::create_directory(folder / sub);
-  fs::create_directory(folder / "jobs");
-  fs::permissions(folder / "jobs", fs::perms::all | fs::perms::sticky_bit);  // written by the filter, as lp
   const fs::perms program = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                             fs::perms::others_read | fs::perms::others_exec;
   const fs::perms data = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                          fs::perms::others_read;
+  fs::permissions(folder, program);  // mkdtemp's 0700 would keep the filter (lp) out
+  for (const char* sub : {"state", "cache", "spool", "spool/tmp", "log"}) fs::create_directory(folder / sub);
+  fs::create_directory(folder / "jobs");
+  fs::permissions(folder / "jobs", fs::perms::all | fs::perms::sticky_bit);  // written by the filter, as lp
   WriteFile(folder / "cupsd.conf", CupsdConf(socketPath_), data);
   WriteFile(folder / "cups-files.conf", CupsFilesConf(folder), data);
   WriteFile(folder / "passthrough", FilterScript(folder / "jobs"), program);
@@ -233,15 +255,17 @@ void PrintServer::WriteFiles() const {
 }
 
 void PrintServer::Start() {
-  daemon_ = StartDaemon({"cupsd", "-f", "-c", folder_ + "/cupsd.conf", "-s", folder_ + "/cups-files.conf"},
-                        folder_ + "/cupsd.out");
+  std::vector<std::string> command = {"cupsd", "-f", "-c", folder_ + "/cupsd.conf",
+                                      "-s", folder_ + "/cups-files.conf"};
+  daemon_ = StartDaemon(command, folder_ + "/cupsd.out");
   const auto deadline = steady_clock::now() + kStartTimeout;
   // lpstat -r exits 0 whether or not a scheduler runs; only its words tell.
   while (RunTool({"lpstat", "-h", socketPath_, "-r"}).output.find("scheduler is running") == std::string::npos) {
     if (Ended(daemon_)) {
       daemon_ = -1;
       // In the foreground it says nothing of a bad configuration; its test mode does.
-      const CommandResult check = RunTool({"cupsd", "-t", "-c", folder_ + "/cupsd.conf", "-s", folder_ + "/cups-files.conf"});
+      command[1] = "-t";
+      const CommandResult check = RunTool(command);
       Fail("cupsd ended at its start:\n" + check.errors + ReadFile(folder_ + "/cupsd.out") + LogFrom(0));
     }
     if (steady_clock::now() > deadline) Fail("cupsd does not answer:\n" + LogFrom(0));
@@ -251,9 +275,9 @@ void PrintServer::Start() {
 
 void PrintServer::Stop() {
   if (daemon_ < 0) return;
-  kill(daemon_, SIGTERM);
   const auto deadline = steady_clock::now() + kStopTimeout;
-  while (!Ended(daemon_)) {
+  // Again and again: a SIGTERM that comes while cupsd is busy waits for its next wake-up, up to a second.
+  while (kill(daemon_, SIGTERM), !Ended(daemon_)) {
     if (steady_clock::now() > deadline) {
       kill(daemon_, SIGKILL);
       waitpid(daemon_, nullptr, 0);
@@ -277,7 +301,7 @@ void PrintServer::AddQueue(const std::string& name) {
   fs::remove(PrintedFile(name));
   Admin({"lpadmin", "-h", socketPath_, "-p", name, "-E", "-v", "file://" + PrintedFile(name), "-P",
          folder_ + "/passthrough.ppd"});
-  queues_.push_back(name);
+  if (std::find(queues_.begin(), queues_.end(), name) == queues_.end()) queues_.push_back(name);
 }
 
 void PrintServer::Reset() {
