@@ -1,0 +1,130 @@
+// Printing for real: the program in a pseudo-terminal, printing through a private print server.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "known_seed.h"
+#include "output_menu.h"
+#include "program_under_test.h"
+#include "screen_checks.h"
+#include "support/keys.h"
+#include "support/print_server.h"
+#include "support/temp_folder.h"
+
+namespace e2e {
+namespace {
+
+using test_support::ExitStatus;
+using test_support::PrintServer;
+using test_support::PtySession;
+using test_support::VtermScreen;
+
+constexpr const char* kQueue = "numbers";
+
+class PrinterEndToEnd : public testing::Test {
+ protected:
+  PrinterEndToEnd() : server_(PrintServer::Shared()) { server_.Reset(); }
+
+  // The program, frozen in time, pointed at `socket` with only the test's own client settings.
+  test_support::PtyOptions Options(const std::string& socket) {
+    test_support::PtyOptions options = FrozenClockOptions(
+        {{"CUPS_SERVER", socket}, {"CUPS_SERVERROOT", server_.Folder()}, {"LPDEST", std::nullopt},
+         {"PRINTER", std::nullopt}});
+    options.workingDirectory = work_.Path().string();
+    return options;
+  }
+  void AddDefaultQueue() {
+    server_.AddQueue(kQueue);
+    server_.MakeDefault(kQueue);
+  }
+
+  PrintServer& server_;
+  test_support::TempFolder work_;
+};
+
+TEST_F(PrinterEndToEnd, PrintsTheSameBytesAsTheFileInOneJobWithAProgressLine) {
+  AddDefaultQueue();
+  for (const int count : {1, 255}) {
+    SCOPED_TRACE(count);
+    server_.Reset();
+    AddDefaultQueue();
+    PtySession session(Options(server_.SocketPath()));
+    ASSERT_TRUE(StartAtMenu(session, count));
+    session.Type("p");
+    EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(0));
+    const VtermScreen& screen = session.Screen();
+    EXPECT_EQ(screen.Row(6), "");
+    EXPECT_EQ(screen.Row(7), "Outputting to printer. . .");
+    EXPECT_EQ(screen.Row(8), "");
+    EXPECT_EQ(screen.Row(9), "Printing test " + std::to_string(count));
+    EXPECT_EQ(screen.CursorColumn(), static_cast<int>(15 + std::to_string(count).size() + 1));
+    EXPECT_EQ(screen.Bells(), 0);
+
+    ASSERT_TRUE(server_.WaitUntilIdle(kQueue));
+    const std::string printed = server_.Printed(kQueue);
+    EXPECT_EQ(printed.size(), 64u * count);
+    EXPECT_EQ(printed, KnownSeedFile(count));
+    EXPECT_TRUE(printed.ends_with("\r\n\r\n"));
+    EXPECT_EQ(printed.find('\f'), std::string::npos);
+    const auto jobs = server_.PrintedJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].title, "Numbers tests");
+    EXPECT_EQ(jobs[0].format, "text/plain");
+  }
+}
+
+struct NotReady {
+  const char* what;
+  std::function<void(PrintServer&)> prepare;
+  bool noServer = false;
+};
+
+TEST_F(PrinterEndToEnd, APrinterThatIsNotReadyGetsTheWarningAndTheMenuAgainAndNothingIsPrinted) {
+  const NotReady cases[] = {
+      {"no server", [](PrintServer&) {}, true},
+      {"no default destination", [](PrintServer& s) { s.AddQueue(kQueue); }},
+      {"the queue disabled", [](PrintServer& s) { s.AddQueue(kQueue), s.MakeDefault(kQueue), s.Disable(kQueue); }},
+      {"the queue rejecting jobs",
+       [](PrintServer& s) { s.AddQueue(kQueue), s.MakeDefault(kQueue), s.RejectJobs(kQueue); }},
+      {"out of paper",
+       [](PrintServer& s) {
+         s.AddQueue(kQueue), s.MakeDefault(kQueue), s.SetStateReasons(kQueue, "media-empty-error");
+       }},
+      {"off line",
+       [](PrintServer& s) { s.AddQueue(kQueue), s.MakeDefault(kQueue), s.SetStateReasons(kQueue, "offline-report"); }},
+  };
+  for (const NotReady& notReady : cases) {
+    SCOPED_TRACE(notReady.what);
+    server_.Reset();
+    notReady.prepare(server_);
+    const std::string socket = notReady.noServer ? (work_.Path() / "no-server.sock").string() : server_.SocketPath();
+    PtySession session(Options(socket));
+    ASSERT_TRUE(StartAtMenu(session, 3));
+    session.Type("P");
+    ASSERT_TRUE(session.WaitUntil("the warning and the menu again", [](const VtermScreen& s) {
+      return s.Row(6) == kPrinterNotReady && s.Row(7).empty() && MenuWaitsOn(8)(s);
+    }));
+    EXPECT_EQ(session.Screen().Bells(), 1);
+    EXPECT_TRUE(CellsLook(session.Screen(), 1, 6, static_cast<int>(kPrinterNotReady.size()), kHighlightLook));
+    EXPECT_TRUE(MenuLooksRight(session.Screen(), 8));
+    session.Type(test_support::keys::Ctrl('c'));
+    EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(255));
+    EXPECT_TRUE(server_.PrintedJobs().empty());
+  }
+}
+
+TEST_F(PrinterEndToEnd, AServerThatNeverAnswersGetsTheWarningWithinAFewSeconds) {
+  test_support::FrozenServer frozen((work_.Path() / "frozen.sock").string());
+  PtySession session(Options(frozen.SocketPath()));
+  ASSERT_TRUE(StartAtMenu(session, 3));
+  session.Type("p");
+  ASSERT_TRUE(session.WaitUntil(
+      "the warning", [](const VtermScreen& s) { return s.Row(6) == kPrinterNotReady && MenuWaitsOn(8)(s); },
+      std::chrono::seconds(8)));
+  session.Type("f");
+  EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(0));
+}
+
+}  // namespace
+}  // namespace e2e
