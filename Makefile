@@ -6,11 +6,12 @@ TEST_PACKAGES  := libgtest-dev libvterm-dev faketime cups-daemon cups-client gro
 
 BUILD_DIR := build
 ASAN_DIR  := build-asan
+BENCH_DIR := build-bench
 JOBS      ?= $(shell nproc)
 
 PREFIX ?= /usr/local
 
-.PHONY: run test build install package deps build-deps test-deps clean
+.PHONY: run test build install package bench deps build-deps test-deps clean
 
 run: build
 	./$(BUILD_DIR)/morse-numbers
@@ -36,6 +37,11 @@ test: deps
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# The benchmarks, outside `make test`: a Release build at -O2, the level the program ships with.
+bench: build-deps
+	@./tools/install-missing libbenchmark-dev
+	BUILD_DIR=$(BENCH_DIR) ./bench/run-benchmarks.sh
+
 deps: build-deps test-deps
 
 build-deps:
@@ -45,4 +51,4 @@ test-deps:
 	@./tools/install-missing $(TEST_PACKAGES)
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR)
