@@ -58,7 +58,7 @@ void CodePage437::BuildTables() const {
       char pc = static_cast<char>(c);
       bytes = Convert(fromPc, std::string_view(&pc, 1));
     }
-    if (bytes.empty() || bytes.size() > sizeof glyphs_[c].bytes) bytes = "?";
+    if (bytes.empty() || bytes.size() > sizeof glyphs_[c].bytes) bytes.assign(1, '?');
     glyphs_[c].length = static_cast<std::uint8_t>(bytes.size());
     std::memcpy(glyphs_[c].bytes, bytes.data(), bytes.size());
   }

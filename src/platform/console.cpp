@@ -18,9 +18,12 @@ WindowSize Capped(WindowSize size) { return {std::min(size.columns, 255), std::m
 Console* ActiveConsole() { return active; }
 
 Console::Console(TerminalPort& port, std::uint8_t videoModeNumber, std::string codeset)
+    : Console(port, videoModeNumber, std::move(codeset), Capped(port.Size())) {}
+
+Console::Console(TerminalPort& port, std::uint8_t videoModeNumber, std::string codeset, WindowSize size)
     : port_(port),
       charset_(std::move(codeset)),
-      model_(Capped(port.Size()).columns, Capped(port.Size()).rows),
+      model_(size.columns, size.rows),
       renderer_(videoModeNumber, charset_, model_.Columns(), model_.Rows()),
       decoder_(charset_) {
   mode_ = {videoModeNumber, model_.Rows() > 25};

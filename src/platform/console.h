@@ -53,6 +53,7 @@ class Console {
   void Finish();
 
  private:
+  Console(TerminalPort& port, std::uint8_t videoModeNumber, std::string codeset, WindowSize size);
   void ActOnSignals();
   [[noreturn]] void Break();
   void Suspend();

@@ -15,6 +15,12 @@ class Text {
  public:
   constexpr Text() = default;
   constexpr Text(std::string_view text) { Assign(text); }  // NOLINT: texts convert like strings
+  // Only the characters the text holds are copied; the rest of its room is never read.
+  constexpr Text(const Text& other) { Assign(other.View()); }
+  constexpr Text& operator=(const Text& other) {
+    Assign(other.View());
+    return *this;
+  }
 
   constexpr void Assign(std::string_view text) {
     length_ = 0;
@@ -42,7 +48,7 @@ class Text {
 
  private:
   std::uint8_t length_ = 0;
-  char chars_[Capacity] = {};
+  char chars_[Capacity];  // not cleared: a text of 255 is made for every digit of a test
 };
 
 }  // namespace platform

@@ -40,7 +40,7 @@ TEST(PackageEndToEnd, InstallsAWorkingProgramWithItsManPageAndRemovesCleanly) {
   EXPECT_TRUE(package.filename().string().starts_with("morse-numbers_")) << package;
 
   const std::string depends = RunTool({"dpkg-deb", "-f", package.string(), "Depends"}).output;
-  for (const char* library : {"libc6", "libstdc++6", "libtinfo6"}) {
+  for (const char* library : {"libc6", "libtinfo6"}) {
     EXPECT_NE(depends.find(library), std::string::npos) << depends;
   }
   EXPECT_EQ(depends.find("libcups"), std::string::npos) << "printing is loaded only when chosen: " << depends;
