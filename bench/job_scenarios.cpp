@@ -10,7 +10,7 @@
 
 #include "pty_job.h"
 #include "run/start_up.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace bench {
 namespace {
@@ -83,8 +83,8 @@ void RequireNormalEnd(const JobResult& result, const std::string& what) {
 }  // namespace
 
 FileJobRun RunFileJob(const Commands& commands, const std::string& command) {
-  const TempFolder folder;
-  PtyJob job(RequestFor(commands, command, kFileJobKeys, folder.Path()));
+  const test_support::TempFolder folder;
+  PtyJob job(RequestFor(commands, command, kFileJobKeys, folder.Path().string()));
   job.Start();
   const JobResult result = job.Finish(30s);
   RequireNormalEnd(result, command);
@@ -95,14 +95,14 @@ FileJobRun RunFileJob(const Commands& commands, const std::string& command) {
   run.terminalBytes = result.output.size();
   run.waitStatus = result.waitStatus;
   std::error_code noFile;
-  const auto size = std::filesystem::file_size(std::filesystem::path(folder.Path()) / "NUMBERS.TXT", noFile);
+  const auto size = std::filesystem::file_size(folder.Path() / "NUMBERS.TXT", noFile);
   run.fileBytes = noFile ? 0 : static_cast<std::size_t>(size);
   return run;
 }
 
 ScreenJobRun RunScreenJob(const Commands& commands) {
-  const TempFolder folder;
-  PtyJob job(RequestFor(commands, commands.program, kScreenJobKeys, folder.Path()));
+  const test_support::TempFolder folder;
+  PtyJob job(RequestFor(commands, commands.program, kScreenJobKeys, folder.Path().string()));
   ScreenJobRun run;
   job.Start();
   std::size_t searchFrom = 0;
@@ -133,8 +133,8 @@ std::size_t ScreenJobShownCharacters() {
 }
 
 double EscToCancelledMs(const Commands& commands) {
-  const TempFolder folder;
-  PtyJob job(RequestFor(commands, commands.program, kScreenJobKeys, folder.Path()));
+  const test_support::TempFolder folder;
+  PtyJob job(RequestFor(commands, commands.program, kScreenJobKeys, folder.Path().string()));
   job.Start();
   if (!job.ReadUntil(Arrived(kPausePrompt, 0), 10s)) throw std::runtime_error("no page pause came");
   const std::size_t from = job.Output().size();
@@ -151,8 +151,8 @@ double EscToCancelledMs(const Commands& commands) {
 KeyAtPauseReport KeysAtPause(const Commands& commands, int tries, std::chrono::milliseconds settle) {
   KeyAtPauseReport report;
   while (report.tries < tries) {
-    const TempFolder folder;
-    PtyJob job(RequestFor(commands, commands.program, kScreenJobKeys, folder.Path()));
+    const test_support::TempFolder folder;
+    PtyJob job(RequestFor(commands, commands.program, kScreenJobKeys, folder.Path().string()));
     job.Start();
     std::size_t searchFrom = 0;
     while (report.tries < tries && job.ReadUntil(Arrived(kPausePrompt, searchFrom), 10s)) {

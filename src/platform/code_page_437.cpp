@@ -1,8 +1,10 @@
 #include "platform/code_page_437.h"
 
 #include <iconv.h>
+#include <langinfo.h>
 
 #include <cctype>
+#include <clocale>
 #include <cstring>
 
 namespace platform {
@@ -39,13 +41,21 @@ std::string Convert(iconv_t converter, std::string_view in) {
 
 }  // namespace
 
-CodePage437::CodePage437(std::string codeset) : codeset_(std::move(codeset)), utf8_(IsUtf8(codeset_)) {}
+CodePage437::CodePage437(std::string codeset) : codeset_(std::move(codeset)) {}
+
+const std::string& CodePage437::Codeset() const {
+  if (codeset_.empty()) {
+    std::setlocale(LC_CTYPE, "");
+    codeset_ = nl_langinfo(CODESET);
+  }
+  return codeset_;
+}
 
 void CodePage437::BuildTables() const {
   if (built_) return;
   built_ = true;
-  iconv_t fromPc = iconv_open(codeset_.c_str(), "CP437");
-  iconv_t fromUtf8 = iconv_open(codeset_.c_str(), "UTF-8");
+  iconv_t fromPc = iconv_open(Codeset().c_str(), "CP437");
+  iconv_t fromUtf8 = iconv_open(Codeset().c_str(), "UTF-8");
   for (int c = 0; c < 256; ++c) {
     std::string bytes;
     if (c < 32) {
@@ -75,7 +85,7 @@ std::string_view CodePage437::Encode(std::uint8_t character) const {
 }
 
 int CodePage437::SequenceLength(std::uint8_t lead) const {
-  if (!utf8_) return 1;
+  if (!IsUtf8(Codeset())) return 1;
   if (lead >= 0xC2 && lead <= 0xDF) return 2;
   if (lead >= 0xE0 && lead <= 0xEF) return 3;
   if (lead >= 0xF0 && lead <= 0xF4) return 4;

@@ -14,7 +14,8 @@ namespace platform {
 
 class CodePage437 {
  public:
-  // codeset: the terminal's character set as nl_langinfo(CODESET) names it.
+  // codeset: the terminal's character set as nl_langinfo(CODESET) names it; empty for the one the
+  // locale names, looked up the first time it is needed, so that a run in plain ASCII never loads it.
   explicit CodePage437(std::string codeset);
 
   // The terminal's bytes for one character; "?" where the terminal's set lacks it.
@@ -34,9 +35,9 @@ class CodePage437 {
     std::string_view View() const { return {bytes, length}; }
   };
   void BuildTables() const;
+  const std::string& Codeset() const;
 
-  std::string codeset_;
-  bool utf8_;
+  mutable std::string codeset_;
   mutable bool built_ = false;
   mutable std::array<Glyph, 256> glyphs_{};
 };

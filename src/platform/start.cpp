@@ -1,9 +1,7 @@
 #include "platform/start.h"
 
-#include <langinfo.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -19,14 +17,14 @@ namespace platform {
 void StartRunTime() { StartStackGuard(); }
 
 void StartConsole() {
-  std::setlocale(LC_CTYPE, "");  // for the terminal's character set
   std::string failure;
   static std::optional<TtyTerminal> terminal = TtyTerminal::Open(failure);
   if (!terminal) {
     std::fprintf(stderr, "morse-numbers: needs a terminal: %s\n", failure.c_str());
     std::exit(1);
   }
-  static Console console(*terminal, DetectVideoModeNumber(terminal->Fd()), nl_langinfo(CODESET));
+  // The character set is the locale's, looked up when a character outside ASCII first needs it.
+  static Console console(*terminal, DetectVideoModeNumber(terminal->Fd()), "");
 }
 
 }  // namespace platform

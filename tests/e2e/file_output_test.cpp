@@ -172,9 +172,7 @@ TEST(FileEndToEnd, AFailingDiskStopsTheRunWithRuntimeError101AndRestoresTheTermi
                                  std::regex("Writing test [0-9]+ Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\\.")))
         << screen.Dump();
     EXPECT_EQ(session.TerminalSettings(), settingsBefore);
-    const std::vector<int> sgr = SgrParameters(session.Output());
-    ASSERT_FALSE(sgr.empty());
-    EXPECT_EQ(sgr.back(), 0) << testing::PrintToString(session.Output());
+    EXPECT_TRUE(ColourResetLast(session.Output()));
   }
 }
 

@@ -212,9 +212,7 @@ TEST(MenuEndToEnd, CtrlCWhileWaitingForAKeyEndsWithCode255AndRestoresTheTerminal
     EXPECT_EQ(screen.CursorColumn(), 1);
     EXPECT_EQ(screen.CursorRow(), waiting.row + 1);
     EXPECT_EQ(session.TerminalSettings(), settingsBefore);
-    const std::vector<int> sgr = SgrParameters(session.Output());
-    ASSERT_FALSE(sgr.empty());
-    EXPECT_EQ(sgr.back(), 0) << testing::PrintToString(session.Output());
+    EXPECT_TRUE(ColourResetLast(session.Output()));
   }
 }
 

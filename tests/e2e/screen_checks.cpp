@@ -44,4 +44,10 @@ std::vector<int> SgrParameters(std::string_view output) {
   return parameters;
 }
 
+testing::AssertionResult ColourResetLast(std::string_view output) {
+  const std::vector<int> sgr = SgrParameters(output);
+  if (!sgr.empty() && sgr.back() == 0) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "the last colour sequence is no reset: " << testing::PrintToString(output);
+}
+
 }  // namespace e2e

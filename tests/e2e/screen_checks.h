@@ -25,4 +25,7 @@ testing::AssertionResult CellsLook(const test_support::VtermScreen& screen, int 
 // one counts as 0.
 std::vector<int> SgrParameters(std::string_view output);
 
+// The last colour sequence in `output` is a reset, so the shell's prompt after the program is not coloured.
+testing::AssertionResult ColourResetLast(std::string_view output);
+
 }  // namespace e2e

@@ -41,9 +41,7 @@ TEST(TerminalRestoreEndToEnd, TheTerminalSettingsAreAsBeforeHoweverTheProgramEnd
     EXPECT_EQ(session.WaitForExit(), ending.expected);
     EXPECT_EQ(session.TerminalSettings(), before);
     // The colour is reset last, so the shell's prompt that follows does not come up in the program's.
-    const std::vector<int> sgr = SgrParameters(session.Output());
-    ASSERT_FALSE(sgr.empty());
-    EXPECT_EQ(sgr.back(), 0) << testing::PrintToString(session.Output());
+    EXPECT_TRUE(ColourResetLast(session.Output()));
   }
 }
 
