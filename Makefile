@@ -2,16 +2,17 @@
 # Both install only the Debian packages that are missing, then build with CMake and Ninja.
 
 BUILD_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libcups2-dev dpkg-dev
-TEST_PACKAGES  := libgtest-dev libvterm-dev faketime cups-daemon cups-client groff-base
+TEST_PACKAGES  := libgtest-dev libvterm-dev faketime cups-daemon cups-client groff-base clang libclang-rt-14-dev
 
 BUILD_DIR := build
 ASAN_DIR  := build-asan
 BENCH_DIR := build-bench
+FUZZ_DIR  := build-fuzz
 JOBS      ?= $(shell nproc)
 
 PREFIX ?= /usr/local
 
-.PHONY: run test build install package bench deps build-deps test-deps clean
+.PHONY: run test build install package bench fuzz fuzz-build deps build-deps test-deps clean
 
 run: build
 	./$(BUILD_DIR)/morse-numbers
@@ -28,7 +29,8 @@ install: build
 package: build
 	cd $(BUILD_DIR) && cpack
 
-# The whole suite runs twice: on the release build, and under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole suite runs twice: on the release build, and under AddressSanitizer and UndefinedBehaviorSanitizer;
+# then a short run of each fuzz target.
 test: deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DBUILD_TESTING=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -36,6 +38,16 @@ test: deps
 	cmake -S . -B $(ASAN_DIR) -G Ninja -DBUILD_TESTING=ON -DMORSE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz-build
+	cmake --build $(FUZZ_DIR) --target fuzz-smoke
+
+# libFuzzer targets, built with clang: `make fuzz` runs each for a few minutes (FUZZ_SECONDS).
+fuzz: deps fuzz-build
+	cmake --build $(FUZZ_DIR) --target fuzz-long
+
+fuzz-build:
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DMORSE_FUZZ=ON -DBUILD_TESTING=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
 
 # The benchmarks, outside `make test`: a Release build at -O2, the level the program ships with.
 bench: build-deps
@@ -51,4 +63,4 @@ test-deps:
 	@./tools/install-missing $(TEST_PACKAGES)
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(FUZZ_DIR)

@@ -85,7 +85,12 @@ void VtermScreen::Feed(std::string_view bytes) {
   if (!bytes.empty()) vterm_input_write(terminal_, bytes.data(), bytes.size());
 }
 
-void VtermScreen::Resize(int columns, int rows) { vterm_set_size(terminal_, rows, columns); }
+void VtermScreen::Resize(int columns, int rows) {
+  // This libvterm can crash when it loses rows below text; the program repaints a resized screen
+  // whole anyway, so the emulator starts the new size from a cleared screen.
+  if (rows < Rows()) Feed("\x1b[H\x1b[2J");
+  vterm_set_size(terminal_, rows, columns);
+}
 
 int VtermScreen::Columns() const {
   int rows = 0;

@@ -19,7 +19,7 @@ class VtermScreen {
 
   // Bytes the program wrote to its terminal.
   void Feed(std::string_view bytes);
-  void Resize(int columns, int rows);
+  void Resize(int columns, int rows);  // fewer rows start from a cleared screen
 
   int Columns() const;
   int Rows() const;

@@ -1,0 +1,123 @@
+// The console's screen under any sequence of its operations, window resizes among them. The console's
+// model must follow the PC's writing rules (a plain reference of them runs alongside), keep its cursor
+// inside the window, and after each statement the terminal must show exactly the model and have
+// sounded every bell written.
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/console.h"
+#include "support/fake_terminal.h"
+#include "support/fuzz_check.h"
+#include "support/pc_screen_reference.h"
+#include "support/terminal_shows_model.h"
+
+namespace {
+
+enum class Operation { kSetForeground, kClearScreen, kClearToEndOfLine, kGoTo, kWrite, kEndStatement, kResize, kMaxValue = kResize };
+
+constexpr int kLargestWindow = 200;
+
+struct Run {
+  test_support::FakeTerminal& terminal;
+  platform::Console& console;
+  fuzz_support::PcScreenReference& reference;
+  bool resizePending = false;  // the window changed; the console sees it at its next clear or write
+  int bellsWritten = 0;
+
+  // Clearing and writing act on a resize first.
+  void BeforeClearOrWrite() {
+    if (!resizePending) return;
+    reference.Resize(terminal.Size().columns, terminal.Size().rows);
+    resizePending = false;
+  }
+};
+
+void Perform(Run& run, FuzzedDataProvider& input) {
+  switch (input.ConsumeEnum<Operation>()) {
+    case Operation::kSetForeground: {
+      const auto colour = input.ConsumeIntegralInRange<std::uint8_t>(0, 15);
+      run.console.SetForeground(colour);
+      run.reference.SetColour(colour);
+      return;
+    }
+    case Operation::kClearScreen:
+      run.BeforeClearOrWrite();
+      run.console.ClearScreen();
+      run.reference.Clear();
+      return;
+    case Operation::kClearToEndOfLine:
+      run.BeforeClearOrWrite();
+      run.console.ClearToEndOfLine();
+      run.reference.ClearToEndOfLine();
+      return;
+    case Operation::kGoTo: {
+      // Around the largest window on every side, so that positions off the screen come up too.
+      const int column = input.ConsumeIntegralInRange(-1, kLargestWindow + 2);
+      const int row = input.ConsumeIntegralInRange(-1, kLargestWindow + 2);
+      run.console.GoTo(column, row);
+      run.reference.GoTo(column, row);
+      return;
+    }
+    case Operation::kWrite: {
+      const std::string text = input.ConsumeBytesAsString(input.ConsumeIntegralInRange(0, 48));
+      run.BeforeClearOrWrite();
+      run.console.Write(text);
+      run.reference.Write(text);
+      run.bellsWritten += static_cast<int>(std::count(text.begin(), text.end(), '\a'));
+      return;
+    }
+    case Operation::kEndStatement:
+      FUZZ_CHECK(run.console.EndStatement() == 0);
+      run.reference.CheckSameAs(run.console.Screen());
+      // While a resize waits, the emulator already has the new size and the console not yet.
+      if (run.resizePending) return;
+      fuzz_support::CheckTerminalShowsModel(run.console, run.terminal);
+      FUZZ_CHECK(run.terminal.Screen().Bells() == run.bellsWritten);
+      return;
+    case Operation::kResize: {
+      const int columns = input.ConsumeIntegralInRange(1, kLargestWindow);
+      const int rows = input.ConsumeIntegralInRange(1, kLargestWindow);
+      // libvterm 0.1 moves its cursor above the top when fewer rows leave text below the new bottom,
+      // and then crashes on the next erase. The console repaints all after a resize, from a cleared
+      // screen, so what the emulator showed before cannot matter: it is cleared first.
+      run.terminal.ScribbleOnScreen("\x1b[H\x1b[2J");
+      run.terminal.ResizeWindow(columns, rows);
+      run.resizePending = true;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider input(data, size);
+  const std::uint8_t mode = input.ConsumeBool() ? platform::kMonochromeMode : platform::kColourMode;
+  const int columns = input.ConsumeIntegralInRange(1, kLargestWindow);
+  const int rows = input.ConsumeIntegralInRange(1, kLargestWindow);
+
+  test_support::FakeTerminal terminal(columns, rows);
+  platform::Console console(terminal, mode, "UTF-8");
+  fuzz_support::PcScreenReference reference(columns, rows);
+  Run run{terminal, console, reference};
+  while (input.remaining_bytes() > 0) {
+    Perform(run, input);
+    const platform::ScreenModel& model = console.Screen();
+    FUZZ_CHECK(console.WhereColumn() >= 1 && console.WhereColumn() <= model.Columns());
+    FUZZ_CHECK(console.WhereRow() >= 1 && console.WhereRow() <= model.Rows());
+    if (!run.resizePending) {
+      FUZZ_CHECK(model.Columns() == terminal.Size().columns && model.Rows() == terminal.Size().rows);
+    }
+    reference.CheckSameCursorAs(model);
+  }
+  reference.CheckSameAs(console.Screen());
+  // The end of every statement: the last one too.
+  FUZZ_CHECK(console.EndStatement() == 0);
+  if (!run.resizePending) fuzz_support::CheckTerminalShowsModel(console, terminal);
+  return 0;
+}
