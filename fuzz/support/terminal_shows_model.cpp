@@ -6,26 +6,17 @@
 
 #include "platform/code_page_437.h"
 #include "support/fuzz_check.h"
+#include "support/utf8.h"
 
 namespace fuzz_support {
 namespace {
-
-// The code point of the one UTF-8 character in `bytes`.
-char32_t CodePointOf(std::string_view bytes) {
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  if (lead < 0x80) return lead;
-  const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-  char32_t code = lead & (0x7F >> length);
-  for (int i = 1; i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
-  return code;
-}
 
 // What the emulator shows for each code page 437 character, worked out once.
 const std::array<char32_t, 256>& ShownCodePoints() {
   static const std::array<char32_t, 256> shown = [] {
     const platform::CodePage437 charset("UTF-8");
     std::array<char32_t, 256> table{};
-    for (int c = 0; c < 256; ++c) table[c] = CodePointOf(charset.Encode(static_cast<std::uint8_t>(c)));
+    for (int c = 0; c < 256; ++c) table[c] = test_support::CodePointOf(charset.Encode(static_cast<std::uint8_t>(c)));
     return table;
   }();
   return shown;

@@ -1,21 +1,9 @@
 #include "support/console_fixture.h"
 
 #include "platform/code_page_437.h"
+#include "support/utf8.h"
 
 namespace test_support {
-namespace {
-
-// The one UTF-8 character in `bytes`, as a code point.
-char32_t DecodeUtf8(std::string_view bytes) {
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  if (lead < 0x80) return lead;
-  const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-  char32_t code = lead & (0x3F >> (length - 1));
-  for (int i = 1; i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
-  return code;
-}
-
-}  // namespace
 
 int AnsiIndexOf(int colour) {
   constexpr int kAnsiHue[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -29,7 +17,7 @@ void ConsoleFixture::ExpectTerminalShowsModel() {
   for (int row = 1; row <= model.Rows(); ++row) {
     for (int column = 1; column <= model.Columns(); ++column) {
       const platform::Cell cell = model.At(column, row);
-      ASSERT_EQ(screen().CodePoint(column, row), DecodeUtf8(charset.Encode(cell.character)))
+      ASSERT_EQ(screen().CodePoint(column, row), CodePointOf(charset.Encode(cell.character)))
           << "column " << column << ", row " << row << "\n" << screen().Dump();
       if (cell.character == ' ') continue;  // a blank looks the same in every foreground colour
       if (monochrome) {
