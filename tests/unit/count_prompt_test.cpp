@@ -86,6 +86,8 @@ struct AcceptedCase {
   std::string answer;
   std::int32_t count;
 };
+// Test names show the case itself rather than its bytes.
+void PrintTo(const AcceptedCase& c, std::ostream* out) { *out << '"' << c.answer << '"'; }
 
 class AcceptedCount : public CountPrompt, public testing::WithParamInterface<AcceptedCase> {};
 

@@ -44,6 +44,8 @@ struct LabelCase {
   std::uint8_t length;
   const char* colours;
 };
+// Test names show the case itself rather than its bytes.
+void PrintTo(const LabelCase& c, std::ostream* out) { *out << c.what; }
 
 class HotKeyLabelSpans : public HotKeys, public testing::WithParamInterface<LabelCase> {};
 

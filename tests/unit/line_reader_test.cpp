@@ -29,6 +29,8 @@ struct EditCase {
   std::string keys;
   std::string line;
 };
+// Test names show the case itself rather than its bytes.
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.what; }
 
 class LineEditing : public LineReader, public testing::WithParamInterface<EditCase> {};
 

@@ -11,6 +11,8 @@ struct Case {
   std::int32_t value;
   std::int16_t errorPos;
 };
+// Test names show the case itself rather than its bytes.
+void PrintTo(const Case& c, std::ostream* out) { *out << '"' << c.answer << '"'; }
 
 class NumberSyntax : public testing::TestWithParam<Case> {};
 
