@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "support/fake_terminal.h"
 #include "support/fuzz_check.h"
+#include "support/unreached_ends.h"
 #include "support/pc_screen_reference.h"
 #include "support/terminal_shows_model.h"
 
@@ -102,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int rows = input.ConsumeIntegralInRange(1, kLargestWindow);
 
   test_support::FakeTerminal terminal(columns, rows);
-  platform::Console console(terminal, mode, "UTF-8");
+  platform::Console console(terminal, mode, "UTF-8", fuzz_support::kUnreachedEnds);
   fuzz_support::PcScreenReference reference(columns, rows);
   Run run{terminal, console, reference};
   while (input.remaining_bytes() > 0) {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 #include "platform/io_result.h"
 #include "platform/line_reader.h"
-#include "platform/run_end.h"
 
 namespace platform {
 namespace {
@@ -17,11 +17,13 @@ WindowSize Capped(WindowSize size) { return {std::min(size.columns, 255), std::m
 
 Console* ActiveConsole() { return active; }
 
-Console::Console(TerminalPort& port, std::uint8_t videoModeNumber, std::string codeset)
-    : Console(port, videoModeNumber, std::move(codeset), Capped(port.Size())) {}
+Console::Console(TerminalPort& port, std::uint8_t videoModeNumber, std::string codeset, ConsoleEnds ends)
+    : Console(port, videoModeNumber, std::move(codeset), ends, Capped(port.Size())) {}
 
-Console::Console(TerminalPort& port, std::uint8_t videoModeNumber, std::string codeset, WindowSize size)
+Console::Console(TerminalPort& port, std::uint8_t videoModeNumber, std::string codeset, ConsoleEnds ends,
+                 WindowSize size)
     : port_(port),
+      ends_(ends),
       charset_(std::move(codeset)),
       model_(size.columns, size.rows),
       renderer_(videoModeNumber, charset_, model_.Columns(), model_.Rows()),
@@ -103,14 +105,18 @@ std::uint8_t Console::ReadKey() {
     switch (port_.Wait(timeout)) {
       case WaitResult::kInput: {
         std::array<std::uint8_t, 256> bytes;
-        const std::size_t count = port_.Read(bytes);
-        decoder_.Push(std::span(bytes.data(), count));
+        const ReadResult read = port_.Read(bytes);
+        if (read.ended) ends_.onTerminalGone(read.error);
+        decoder_.Push(std::span(bytes.data(), read.count));
         break;
       }
       case WaitResult::kTimeout:
         decoder_.Timeout();
         break;
       case WaitResult::kSignal:
+        break;
+      case WaitResult::kFailed:
+        ends_.onTerminalGone(errno);
         break;
     }
   }
@@ -125,6 +131,7 @@ void Console::ActOnSignals() {
         return;
       case TerminalSignal::kBreak:
         Break();
+        return;
       case TerminalSignal::kSuspend:
         Suspend();
         break;
@@ -138,11 +145,12 @@ void Console::ActOnSignals() {
 void Console::Break() {
   port_.DiscardInput();
   Write("^C\r\n");
-  EndStatement();
-  EndRun(kBreakExitCode);
+  EndStatement();  // a failure would change nothing: the run ends either way
+  ends_.onBreak();
 }
 
 void Console::Suspend() {
+  // The shell's own output follows: the colour is reset first, and a failure shows at the repaint.
   port_.Write(renderer_.TakeFinalReset());
   port_.Suspend();
   Resize();  // the window may have changed while the program was stopped
@@ -153,7 +161,7 @@ void Console::Resize() {
   model_.Resize(size.columns, size.rows);
   renderer_.Resize(size.columns, size.rows);
   renderer_.Repaint(model_);
-  EndStatement();
+  if (const int error = EndStatement(); error != 0) RecordIoError(IoCodeFor(error));
 }
 
 void Console::Finish() {

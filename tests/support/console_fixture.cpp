@@ -1,9 +1,19 @@
 #include "support/console_fixture.h"
 
+#include <cstdio>
+
 #include "platform/code_page_437.h"
+#include "platform/run_end.h"
 #include "support/utf8.h"
 
 namespace test_support {
+
+const platform::ConsoleEnds kProgramEnds = {
+    [] { platform::EndRun(platform::kBreakExitCode); },
+    [](int error) {
+      std::fprintf(stderr, "terminal gone: %d\n", error);
+      platform::EndRun(platform::kNoTerminalExitCode);
+    }};
 
 int AnsiIndexOf(int colour) {
   constexpr int kAnsiHue[8] = {0, 4, 2, 6, 1, 5, 3, 7};

@@ -53,14 +53,14 @@ platform::WaitResult FakeTerminal::Wait(std::optional<std::chrono::milliseconds>
   throw OutOfInput();
 }
 
-std::size_t FakeTerminal::Read(std::span<std::uint8_t> buffer) {
-  if (script_.empty() || !std::holds_alternative<std::string>(script_.front())) return 0;
+platform::ReadResult FakeTerminal::Read(std::span<std::uint8_t> buffer) {
+  if (script_.empty() || !std::holds_alternative<std::string>(script_.front())) return {};
   std::string& bytes = std::get<std::string>(script_.front());
   const std::size_t count = std::min(buffer.size(), bytes.size());
   std::memcpy(buffer.data(), bytes.data(), count);
   bytes.erase(0, count);
   if (bytes.empty()) script_.pop_front();
-  return count;
+  return {count, false, 0};
 }
 
 platform::TerminalSignal FakeTerminal::TakeSignal() {

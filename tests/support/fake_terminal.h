@@ -42,7 +42,7 @@ class FakeTerminal final : public platform::TerminalPort {
 
   int Write(std::string_view bytes) override;
   platform::WaitResult Wait(std::optional<std::chrono::milliseconds> timeout) override;
-  std::size_t Read(std::span<std::uint8_t> buffer) override;
+  platform::ReadResult Read(std::span<std::uint8_t> buffer) override;
   platform::TerminalSignal TakeSignal() override;
   platform::WindowSize Size() override { return size_; }
   void DiscardInput() override;
