@@ -26,7 +26,7 @@ void StartStackGuard();
 // address, not a local's, because a sanitizer may keep locals on a stack of its own.
 #define GUARD_STACK() GUARD_STACK_FOR(0)
 
-// The same before a call that needs `bytes` of stack more than the usual room for libraries.
+// The same before a call that needs `bytes` of stack beyond the usual room for libraries.
 #define GUARD_STACK_FOR(bytes)                                                                          \
   do {                                                                                                  \
     if (reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < ::platform::detail::stackLimit + (bytes)) \

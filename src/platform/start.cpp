@@ -36,7 +36,7 @@ void StartRunTime() { StartStackGuard(); }
 
 // Everything that can refuse the terminal is asked before anything is sent to it or changed in it.
 void StartConsole() {
-  GUARD_STACK_FOR(kTerminfoStack);
+  GUARD_STACK_FOR(kTerminfoExtraStack);
   std::string failure;
   static std::optional<TtyTerminal> terminal = TtyTerminal::Open(failure);
   if (!terminal) Refuse("needs a terminal: ", failure.c_str());

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -149,6 +150,33 @@ TEST_F(ConsoleKeys, EscAloneNeedsTheQuietTimeAndASplitSequenceStaysWhole) {
   EXPECT_EQ(console().ReadKey(), 27);
   EXPECT_EQ(console().ReadKey(), '[');
   EXPECT_EQ(console().ReadKey(), 'B');
+}
+
+TEST_F(ConsoleKeys, TheEscWaitIsBetween25And50Milliseconds) {
+  // The rest of a sequence 20 ms late, as from a slow link: still the arrow. Too short a wait splits it.
+  terminal().Type("\x1b").Quiet(std::chrono::milliseconds(20)).Type("[B");
+  EXPECT_EQ(console().ReadKey(), 0);
+  EXPECT_EQ(console().ReadKey(), 80);
+  // A lone Esc is decided within 50 ms: a key typed 50 ms later is a key of its own.
+  terminal().Type("\x1b").Quiet(std::chrono::milliseconds(50)).Type("q");
+  EXPECT_EQ(console().ReadKey(), 27);
+  EXPECT_EQ(console().ReadKey(), 'q');
+}
+
+TEST_F(ConsoleKeys, ATerminalThatHasGoneEndsTheRunAsTheStarterSays) {
+  EXPECT_EXIT(
+      {
+        terminal().Type("1").Gone(0);
+        console().ReadKey();
+        console().ReadKey();
+      },
+      testing::ExitedWithCode(1), "terminal gone: 0");
+  EXPECT_EXIT(
+      {
+        terminal().Gone(EIO);
+        console().ReadKey();
+      },
+      testing::ExitedWithCode(1), "terminal gone: " + std::to_string(EIO));
 }
 
 TEST_F(ConsoleKeys, TypedAheadKeysAreAllTakenInOrder) {
