@@ -27,7 +27,8 @@ Console::Console(TerminalPort& port, std::uint8_t videoModeNumber, std::string c
       charset_(std::move(codeset)),
       model_(size.columns, size.rows),
       renderer_(videoModeNumber, charset_, model_.Columns(), model_.Rows()),
-      decoder_(charset_) {
+      decoder_(charset_),
+      window_(size) {
   mode_ = {videoModeNumber, model_.Rows() > 25};
   active = this;
 }
@@ -38,22 +39,36 @@ Console::~Console() {
 
 void Console::SetForeground(std::uint8_t colour) { model_.SetColour(colour & 15); }
 
+bool Console::WindowShowsAll() const {
+  return window_.columns == model_.Columns() && window_.rows == model_.Rows();
+}
+
 void Console::ClearScreen() {
   ActOnSignals();
-  model_.Clear();
+  // A cleared screen has nothing to lose: it takes the window's size, so the window shows it whole.
+  model_.ClearTo(window_.columns, window_.rows);
+  origin_ = {1, 1};
   renderer_.Clear(model_.Colour());
 }
 
 void Console::ClearToEndOfLine() {
   ActOnSignals();
   model_.ClearToEndOfLine();
-  renderer_.ClearToEndOfLine(model_.Cursor(), model_.Colour());
+  if (WindowShowsAll()) {
+    renderer_.ClearToEndOfLine(model_.Cursor(), model_.Colour());
+  } else {
+    partChanged_ = true;
+  }
 }
 
 void Console::GoTo(int column, int row) { model_.GoTo(column, row); }
 
 void Console::Write(std::string_view text) {
   ActOnSignals();
+  if (!WindowShowsAll()) {
+    WriteToModelOnly(text);
+    return;
+  }
   for (char byte : text) {
     const auto character = static_cast<std::uint8_t>(byte);
     switch (character) {
@@ -80,8 +95,53 @@ void Console::Write(std::string_view text) {
   }
 }
 
+// The window shows a part of the screen: the screen changes, and the part is drawn at the statement's end.
+void Console::WriteToModelOnly(std::string_view text) {
+  for (char byte : text) {
+    const auto character = static_cast<std::uint8_t>(byte);
+    switch (character) {
+      case 7:
+        renderer_.Bell();
+        break;
+      case 8:
+        model_.Backspace();
+        break;
+      case 10:
+        model_.LineFeed();
+        break;
+      case 13:
+        model_.CarriageReturn();
+        break;
+      default:
+        model_.Put(character);
+    }
+  }
+  partChanged_ = partChanged_ || !text.empty();
+}
+
+// The window's part keeps the cursor in it: rows move the least, as a terminal scrolls to its cursor;
+// columns start at the left whenever the cursor allows, so that a line is seen from its start.
+void Console::FollowCursor() {
+  const Position cursor = model_.Cursor();
+  const int row = std::clamp(origin_.row, cursor.row - window_.rows + 1, cursor.row);
+  const Position origin = {std::max(1, cursor.column - window_.columns + 1),
+                           std::clamp(row, 1, std::max(1, model_.Rows() - window_.rows + 1))};
+  partChanged_ = partChanged_ || origin != origin_;
+  origin_ = origin;
+}
+
+std::string Console::TakeStatement() {
+  if (!WindowShowsAll()) {
+    FollowCursor();
+    if (partChanged_) renderer_.Repaint(model_, origin_);
+    partChanged_ = false;
+  }
+  const Position cursor = model_.Cursor();
+  return renderer_.TakeStatement({cursor.column - origin_.column + 1, cursor.row - origin_.row + 1});
+}
+
 int Console::EndStatement() {
-  const std::string bytes = renderer_.TakeStatement(model_.Cursor());
+  const std::string bytes = TakeStatement();
   if (bytes.empty()) return 0;
   return port_.Write(bytes);
 }
@@ -157,17 +217,20 @@ void Console::Suspend() {
 }
 
 void Console::Resize() {
-  const WindowSize size = Capped(port_.Size());
-  model_.Resize(size.columns, size.rows);
-  renderer_.Resize(size.columns, size.rows);
-  renderer_.Repaint(model_);
+  window_ = Capped(port_.Size());
+  model_.GrowTo(window_.columns, window_.rows);
+  renderer_.Resize(window_.columns, window_.rows);
+  if (WindowShowsAll()) origin_ = {1, 1};
+  FollowCursor();
+  renderer_.Repaint(model_, origin_);
+  partChanged_ = false;
   if (const int error = EndStatement(); error != 0) RecordIoError(IoCodeFor(error));
 }
 
 void Console::Finish() {
   if (finished_) return;
   finished_ = true;
-  port_.Write(renderer_.TakeStatement(model_.Cursor()) + renderer_.TakeFinalReset());
+  port_.Write(TakeStatement() + renderer_.TakeFinalReset());
   port_.Restore();
 }
 

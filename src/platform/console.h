@@ -37,10 +37,15 @@ class Console {
   Console& operator=(const Console&) = delete;
 
   VideoMode Mode() const { return mode_; }
+  // The screen the program writes on. It never shrinks while it holds text: a window smaller than the
+  // screen shows the part of it around the cursor, and shows all of it again once it grows back.
   const ScreenModel& Screen() const { return model_; }
+  // The terminal's window as the console last took it, and the screen cell at its top left.
+  WindowSize Window() const { return window_; }
+  Position WindowOrigin() const { return origin_; }
 
   void SetForeground(std::uint8_t colour);  // 0..15; the background never changes
-  void ClearScreen();
+  void ClearScreen();  // also gives the screen the window's size
   void ClearToEndOfLine();
   void GoTo(int column, int row);  // a position off the screen is ignored
   int WhereColumn() const { return model_.Cursor().column; }
@@ -69,6 +74,10 @@ class Console {
   void Break();
   void Suspend();
   void Resize();
+  bool WindowShowsAll() const;
+  void WriteToModelOnly(std::string_view text);
+  void FollowCursor();
+  std::string TakeStatement();  // the statement's bytes, the window's part drawn first if it changed
 
   TerminalPort& port_;
   ConsoleEnds ends_;
@@ -79,6 +88,9 @@ class Console {
   KeyDecoder decoder_;
   std::optional<std::uint8_t> pendingScan_;
   InputLine previousLine_;
+  WindowSize window_;
+  Position origin_{1, 1};
+  bool partChanged_ = false;  // the window shows a part, and the part must be drawn again
   bool finished_ = false;
 };
 

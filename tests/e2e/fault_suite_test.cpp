@@ -149,6 +149,7 @@ TEST(FaultSuiteEndToEnd, RandomTypingLeavesNoStateButByItsOwnKeys) {
 
   // The menu: only S, P, F and Enter choose.
   TypeInPieces(session, random, RandomTyping(random, "SsPpFf\r\n", 10000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // what the bytes left held is decided
   session.Pump();
   ASSERT_TRUE(session.Running());
   EXPECT_TRUE(session.Screen().Row(session.Screen().CursorRow()).ends_with("?S")) << session.Screen().Dump();
