@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -176,6 +177,18 @@ TEST(FaultSuiteEndToEnd, ATerminalsReplyIsNoTyping) {
   session.Type(keys::kEscape);
   session.Type(keys::Ctrl('c'));
   EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(255));
+}
+
+TEST(FaultSuiteEndToEnd, TheStackGuardTrustsNoSanitizersStackForLocals) {
+  // A sanitizer build may keep the locals of a routine off the real stack; the guard must not fire.
+  const std::string options = std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "");
+  PtySession session(ProgramOptions({{"ASAN_OPTIONS", options + (options.empty() ? "" : ":") +
+                                                          "detect_stack_use_after_return=1"}}));
+  ASSERT_TRUE(StartAtFirstPrompt(session));
+  session.Type("8\rs");
+  ASSERT_TRUE(session.WaitUntil("the first pause", [](const VtermScreen& s) { return s.Row(22) == kPause; }));
+  session.Type(" ");
+  EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(0));
 }
 
 // Random bytes that do not include the keys meant to leave the state, nor the terminal's signal keys

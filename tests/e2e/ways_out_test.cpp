@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -93,6 +94,8 @@ struct WayOut {
   ExitStatus expected;
   std::function<void(PtySession&, Scene&)> checkAfter;
   bool refusesTheTerminal = false;  // ends before anything is sent to the terminal
+  // Why a sanitizer build cannot take the case, or nullptr.
+  const char* notUnderSanitizers = nullptr;
 };
 
 void NoPreparation(Scene&) {}
@@ -180,7 +183,7 @@ const WayOut kWaysOut[] = {
      [](PtySession& session, Scene&) {
        EXPECT_TRUE(session.Output().starts_with("morse-numbers: cannot watch for Ctrl-C: ")) << session.Output();
      },
-     true},
+     true, "the sanitizers' own checks of memory need descriptors of their own"},
     {"TERM=dumb", [](Scene& scene) { scene.options.environment["TERM"] = "dumb"; },
      [](PtySession&, Scene&) {}, ExitStatus::Code(1),
      [](PtySession& session, Scene&) {
@@ -192,6 +195,10 @@ const WayOut kWaysOut[] = {
 TEST(WaysOutEndToEnd, EachEndsWithItsStatusAndTheTerminalAsItWas) {
   for (const WayOut& way : kWaysOut) {
     SCOPED_TRACE(way.name);
+    if (MORSE_SANITIZED && way.notUnderSanitizers != nullptr) {
+      std::printf("not under sanitizers: %s (%s)\n", way.name, way.notUnderSanitizers);
+      continue;
+    }
     Scene scene;
     scene.options = ProgramOptions();
     scene.options.workingDirectory = scene.folder.Path().string();
