@@ -65,10 +65,9 @@ void Console::GoTo(int column, int row) { model_.GoTo(column, row); }
 
 void Console::Write(std::string_view text) {
   ActOnSignals();
-  if (!WindowShowsAll()) {
-    WriteToModelOnly(text);
-    return;
-  }
+  // A window that shows only a part of the screen has that part drawn at the statement's end instead.
+  const bool shown = WindowShowsAll();
+  partChanged_ = partChanged_ || (!shown && !text.empty());
   for (char byte : text) {
     const auto character = static_cast<std::uint8_t>(byte);
     switch (character) {
@@ -80,7 +79,7 @@ void Console::Write(std::string_view text) {
         break;
       case 10: {
         const Position at = model_.Cursor();
-        if (model_.LineFeed()) renderer_.ScrollFromBottomRow(at);
+        if (model_.LineFeed() && shown) renderer_.ScrollFromBottomRow(at);
         break;
       }
       case 13:
@@ -89,34 +88,10 @@ void Console::Write(std::string_view text) {
       default: {
         const Position at = model_.Cursor();
         model_.Put(character);  // may scroll: the cell is told as it was written
-        renderer_.Character(at, Cell{character, model_.Colour()});
+        if (shown) renderer_.Character(at, Cell{character, model_.Colour()});
       }
     }
   }
-}
-
-// The window shows a part of the screen: the screen changes, and the part is drawn at the statement's end.
-void Console::WriteToModelOnly(std::string_view text) {
-  for (char byte : text) {
-    const auto character = static_cast<std::uint8_t>(byte);
-    switch (character) {
-      case 7:
-        renderer_.Bell();
-        break;
-      case 8:
-        model_.Backspace();
-        break;
-      case 10:
-        model_.LineFeed();
-        break;
-      case 13:
-        model_.CarriageReturn();
-        break;
-      default:
-        model_.Put(character);
-    }
-  }
-  partChanged_ = partChanged_ || !text.empty();
 }
 
 // The window's part keeps the cursor in it: rows move the least, as a terminal scrolls to its cursor;

@@ -75,7 +75,6 @@ class Console {
   void Suspend();
   void Resize();
   bool WindowShowsAll() const;
-  void WriteToModelOnly(std::string_view text);
   void FollowCursor();
   std::string TakeStatement();  // the statement's bytes, the window's part drawn first if it changed
 
