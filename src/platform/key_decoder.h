@@ -44,7 +44,9 @@ class KeyDecoder {
   void Timeout();                                   // the wait for more bytes expired: decide what is held
 
  private:
-  enum class State { kGround, kEscape, kCsi, kLinuxFunctionKey, kSs3, kMouseReport, kCharacter, kString, kStringEscape };
+  enum class State {
+    kGround, kEscape, kCsi, kLinuxFunctionKey, kSs3, kMouseReport, kCharacter, kString, kStringEscape
+  };
 
   void Feed(std::uint8_t byte);
   void Start(std::uint8_t byte);

@@ -27,11 +27,11 @@ void StartStackGuard();
 #define GUARD_STACK() GUARD_STACK_FOR(0)
 
 // The same before a call that needs `bytes` of stack beyond the usual room for libraries.
-#define GUARD_STACK_FOR(bytes)                                                                          \
-  do {                                                                                                  \
-    if (reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < ::platform::detail::stackLimit + (bytes)) \
-        [[unlikely]]                                                                                    \
-      ::platform::StackOverflow(__builtin_return_address(0));                                           \
+#define GUARD_STACK_FOR(bytes)                                                          \
+  do {                                                                                  \
+    const auto frame_ = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));   \
+    if (frame_ < ::platform::detail::stackLimit + (bytes)) [[unlikely]]                 \
+      ::platform::StackOverflow(__builtin_return_address(0));                           \
   } while (false)
 
 // The value converted to Narrow, or run-time error 201 when it lies outside Narrow's range.
