@@ -20,6 +20,7 @@
 #include "platform/key_decoder.h"
 #include "support/fake_terminal.h"
 #include "support/fuzz_check.h"
+#include "support/unreached_ends.h"
 #include "support/terminal_shows_model.h"
 
 namespace {
@@ -153,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::vector<ExpectedLine> expectedLines = EditedLines(expectedKeys.AtTheEnd());
 
-  platform::Console console(terminal, mode, "UTF-8");
+  platform::Console console(terminal, mode, "UTF-8", fuzz_support::kUnreachedEnds);
   console.ClearScreen();
   AskAgain(console);
   std::size_t linesRead = 0;

@@ -1,7 +1,7 @@
 // The console's screen under any sequence of its operations, window resizes among them. The console's
-// model must follow the PC's writing rules (a plain reference of them runs alongside), keep its cursor
-// inside the window, and after each statement the terminal must show exactly the model and have
-// sounded every bell written.
+// model must follow the PC's writing rules (a plain reference of them runs alongside), lose nothing to
+// a window that shrinks, keep its cursor on the screen, and after each statement the terminal must show
+// exactly the window's part of the model and have sounded every bell written.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "support/fake_terminal.h"
 #include "support/fuzz_check.h"
+#include "support/unreached_ends.h"
 #include "support/pc_screen_reference.h"
 #include "support/terminal_shows_model.h"
 
@@ -32,7 +33,7 @@ struct Run {
   // Clearing and writing act on a resize first.
   void BeforeClearOrWrite() {
     if (!resizePending) return;
-    reference.Resize(terminal.Size().columns, terminal.Size().rows);
+    reference.GrowTo(terminal.Size().columns, terminal.Size().rows);
     resizePending = false;
   }
 };
@@ -48,7 +49,7 @@ void Perform(Run& run, FuzzedDataProvider& input) {
     case Operation::kClearScreen:
       run.BeforeClearOrWrite();
       run.console.ClearScreen();
-      run.reference.Clear();
+      run.reference.ClearTo(run.terminal.Size().columns, run.terminal.Size().rows);
       return;
     case Operation::kClearToEndOfLine:
       run.BeforeClearOrWrite();
@@ -102,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int rows = input.ConsumeIntegralInRange(1, kLargestWindow);
 
   test_support::FakeTerminal terminal(columns, rows);
-  platform::Console console(terminal, mode, "UTF-8");
+  platform::Console console(terminal, mode, "UTF-8", fuzz_support::kUnreachedEnds);
   fuzz_support::PcScreenReference reference(columns, rows);
   Run run{terminal, console, reference};
   while (input.remaining_bytes() > 0) {
@@ -111,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(console.WhereColumn() >= 1 && console.WhereColumn() <= model.Columns());
     FUZZ_CHECK(console.WhereRow() >= 1 && console.WhereRow() <= model.Rows());
     if (!run.resizePending) {
-      FUZZ_CHECK(model.Columns() == terminal.Size().columns && model.Rows() == terminal.Size().rows);
+      FUZZ_CHECK(model.Columns() >= terminal.Size().columns && model.Rows() >= terminal.Size().rows);
     }
     reference.CheckSameCursorAs(model);
   }

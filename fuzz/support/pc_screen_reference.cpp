@@ -9,8 +9,10 @@ namespace fuzz_support {
 PcScreenReference::PcScreenReference(int columns, int rows)
     : columns_(columns), rows_(rows), lines_(rows, std::vector<platform::Cell>(columns, platform::Cell{})) {}
 
-void PcScreenReference::Clear() {
-  for (auto& line : lines_) std::fill(line.begin(), line.end(), Blank());
+void PcScreenReference::ClearTo(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  lines_.assign(rows, std::vector<platform::Cell>(columns, Blank()));
   cursor_ = {1, 1};
 }
 
@@ -59,12 +61,11 @@ void PcScreenReference::LineFeed() {
   lines_.emplace_back(columns_, Blank());
 }
 
-void PcScreenReference::Resize(int columns, int rows) {
-  lines_.resize(rows, std::vector<platform::Cell>(columns, Blank()));
-  for (auto& line : lines_) line.resize(columns, Blank());
-  columns_ = columns;
-  rows_ = rows;
-  cursor_ = {std::min(cursor_.column, columns), std::min(cursor_.row, rows)};
+void PcScreenReference::GrowTo(int columns, int rows) {
+  columns_ = std::max(columns, columns_);
+  rows_ = std::max(rows, rows_);
+  lines_.resize(rows_, std::vector<platform::Cell>(columns_, Blank()));
+  for (auto& line : lines_) line.resize(columns_, Blank());
 }
 
 void PcScreenReference::CheckSameCursorAs(const platform::ScreenModel& model) const {

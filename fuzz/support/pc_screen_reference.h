@@ -15,11 +15,11 @@ class PcScreenReference {
   PcScreenReference(int columns, int rows);
 
   void SetColour(std::uint8_t colour) { colour_ = colour & 15; }
-  void Clear();
+  void ClearTo(int columns, int rows);  // cleared, at the window's size
   void ClearToEndOfLine();
   void GoTo(int column, int row);
   void Write(std::string_view text);  // BEL sounds, BS, LF and CR move, every other byte is a character
-  void Resize(int columns, int rows);
+  void GrowTo(int columns, int rows);  // a window of this size came: the screen keeps every cell
 
   // Traps where the model's size, cursor or colour differ from these; CheckSameAs looks at every cell too.
   void CheckSameCursorAs(const platform::ScreenModel& model) const;

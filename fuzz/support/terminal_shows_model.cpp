@@ -54,15 +54,20 @@ void CheckColour(const test_support::VtermScreen& screen, int column, int row, i
 void CheckTerminalShowsModel(const platform::Console& console, const test_support::FakeTerminal& terminal) {
   const platform::ScreenModel& model = console.Screen();
   const test_support::VtermScreen& screen = terminal.Screen();
+  const platform::Position origin = console.WindowOrigin();
   const bool monochrome = console.Mode().number == platform::kMonochromeMode;
-  FUZZ_CHECK(screen.Columns() == model.Columns() && screen.Rows() == model.Rows());
+  FUZZ_CHECK(screen.Columns() == console.Window().columns && screen.Rows() == console.Window().rows);
+  FUZZ_CHECK(model.Columns() >= screen.Columns() && model.Rows() >= screen.Rows());
   // In a window one column wide every character fills the last column, and libvterm keeps the wrap
   // it then owes across the CR that follows (it drops it only when the column changes), where DEC's
   // rules and xterm drop it: this emulator cannot judge such a window.
-  if (model.Columns() == 1) return;
-  for (int row = 1; row <= model.Rows(); ++row) {
-    for (int column = 1; column <= model.Columns(); ++column) {
-      const platform::Cell cell = model.At(column, row);
+  if (screen.Columns() == 1) return;
+  // The window shows the part of the model from `origin`, the cursor in it.
+  FUZZ_CHECK(origin.column >= 1 && origin.column + screen.Columns() - 1 <= model.Columns());
+  FUZZ_CHECK(origin.row >= 1 && origin.row + screen.Rows() - 1 <= model.Rows());
+  for (int row = 1; row <= screen.Rows(); ++row) {
+    for (int column = 1; column <= screen.Columns(); ++column) {
+      const platform::Cell cell = model.At(origin.column + column - 1, origin.row + row - 1);
       if (screen.CodePoint(column, row) != ShownCodePoints()[cell.character]) {
         Differs("the character", column, row, screen);
       }
@@ -70,7 +75,8 @@ void CheckTerminalShowsModel(const platform::Console& console, const test_suppor
       if (cell.character != ' ') CheckColour(screen, column, row, cell.colour, monochrome);
     }
   }
-  if (screen.CursorColumn() != model.Cursor().column || screen.CursorRow() != model.Cursor().row) {
+  const platform::Position cursor = {model.Cursor().column - origin.column + 1, model.Cursor().row - origin.row + 1};
+  if (screen.CursorColumn() != cursor.column || screen.CursorRow() != cursor.row) {
     std::fprintf(stderr, "the model has the cursor at column %d, row %d\n", model.Cursor().column, model.Cursor().row);
     Differs("the cursor", screen.CursorColumn(), screen.CursorRow(), screen);
   }

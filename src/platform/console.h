@@ -2,7 +2,8 @@
 // The text console: the PC screen in text mode and its keyboard, on a terminal. Writing follows the
 // PC's rules in the screen model, and the renderer keeps the terminal equal to it. Keys come from the
 // terminal's bytes through the key decoder. Ctrl-C (the break key), Ctrl-Z and resizing are acted on
-// at the next key read or write.
+// at the next key read or write. The console does not end the run itself: on the break, and when its
+// terminal has gone, it calls the ends it was given.
 
 #include <cstdint>
 #include <optional>
@@ -22,18 +23,29 @@ namespace platform {
 inline constexpr std::size_t kLineCapacity = 126;  // the most the line reader takes
 using InputLine = Text<kLineCapacity>;
 
+// How the run ends when the console cannot go on, given by whoever starts it. Neither returns.
+struct ConsoleEnds {
+  void (*onBreak)();                   // after "^C" and its line end are shown
+  void (*onTerminalGone)(int error);   // the errno of the failure, 0 for an end of file
+};
+
 class Console {
  public:
-  Console(TerminalPort& port, std::uint8_t videoModeNumber, std::string codeset);
+  Console(TerminalPort& port, std::uint8_t videoModeNumber, std::string codeset, ConsoleEnds ends);
   ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
   VideoMode Mode() const { return mode_; }
+  // The screen the program writes on. It never shrinks while it holds text: a window smaller than the
+  // screen shows the part of it around the cursor, and shows all of it again once it grows back.
   const ScreenModel& Screen() const { return model_; }
+  // The terminal's window as the console last took it, and the screen cell at its top left.
+  WindowSize Window() const { return window_; }
+  Position WindowOrigin() const { return origin_; }
 
   void SetForeground(std::uint8_t colour);  // 0..15; the background never changes
-  void ClearScreen();
+  void ClearScreen();  // also gives the screen the window's size
   void ClearToEndOfLine();
   void GoTo(int column, int row);  // a position off the screen is ignored
   int WhereColumn() const { return model_.Cursor().column; }
@@ -52,14 +64,22 @@ class Console {
   // The end of the run: what is held is sent, then the colour reset, then the terminal is restored.
   void Finish();
 
- private:
-  Console(TerminalPort& port, std::uint8_t videoModeNumber, std::string codeset, WindowSize size);
+  // Acts on the signals that came: the break, a suspend, a resize. Called at every key read and write,
+  // and by any other wait that a signal interrupted (a file open or write).
   void ActOnSignals();
-  [[noreturn]] void Break();
+
+ private:
+  Console(TerminalPort& port, std::uint8_t videoModeNumber, std::string codeset, ConsoleEnds ends,
+          WindowSize size);
+  void Break();
   void Suspend();
   void Resize();
+  bool WindowShowsAll() const;
+  void FollowCursor();
+  std::string TakeStatement();  // the statement's bytes, the window's part drawn first if it changed
 
   TerminalPort& port_;
+  ConsoleEnds ends_;
   VideoMode mode_;
   CodePage437 charset_;
   ScreenModel model_;
@@ -67,6 +87,9 @@ class Console {
   KeyDecoder decoder_;
   std::optional<std::uint8_t> pendingScan_;
   InputLine previousLine_;
+  WindowSize window_;
+  Position origin_{1, 1};
+  bool partChanged_ = false;  // the window shows a part, and the part must be drawn again
   bool finished_ = false;
 };
 

@@ -15,6 +15,8 @@ inline void ClearToEndOfLine() { TheConsole().ClearToEndOfLine(); }
 inline void GoTo(int column, int row) { TheConsole().GoTo(column, row); }
 inline int WhereColumn() { return TheConsole().WhereColumn(); }
 inline int WhereRow() { return TheConsole().WhereRow(); }
+inline int WindowColumns() { return TheConsole().Window().columns; }
+inline int WindowRows() { return TheConsole().Window().rows; }
 inline std::uint8_t ReadKey() { return TheConsole().ReadKey(); }
 inline VideoMode RecordedVideoMode() { return TheConsole().Mode(); }
 

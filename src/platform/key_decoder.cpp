@@ -14,6 +14,16 @@ constexpr Key kEscKey{keys::kEsc, 0};
 constexpr std::size_t kMostCsiParametersKept = 32;
 // An X10 mouse report is "ESC [ M" and three bytes: button, column and row.
 constexpr int kMouseReportBytes = 3;
+// Longer than any reply a terminal sends unasked; past it the string is given up.
+constexpr std::size_t kMostStringBytes = 4096;
+constexpr std::uint8_t kBelByte = 7;
+constexpr std::uint8_t kStringTerminator = 0x9C;
+
+// The letters after ESC that begin a string: DCS, SOS, OSC, PM and APC, and their 8-bit C1 forms.
+bool IsStringIntroducer(std::uint8_t letter) {
+  return letter == 'P' || letter == 'X' || letter == ']' || letter == '^' || letter == '_';
+}
+bool IsC1(std::uint8_t byte) { return byte >= 0x80 && byte <= 0x9F; }
 
 constexpr Key Extended(std::uint8_t scan) { return {0, scan}; }
 constexpr Key FunctionKey(int number) { return Extended(static_cast<std::uint8_t>(keys::kF1 + number - 1)); }
@@ -142,6 +152,10 @@ void KeyDecoder::Timeout() {
       break;
     case State::kCharacter:
       break;  // a character cut short is dropped
+    case State::kString:
+    case State::kStringEscape:
+      GiveUpString();
+      return;
   }
   state_ = State::kGround;
 }
@@ -187,6 +201,18 @@ void KeyDecoder::Feed(std::uint8_t byte) {
     case State::kCharacter:
       InCharacter(byte);
       return;
+    case State::kString:
+      InString(byte);
+      return;
+    case State::kStringEscape:
+      if (byte == '\\') {
+        state_ = State::kGround;  // ST: the string is over, and was no key
+        return;
+      }
+      GiveUpString();
+      state_ = State::kEscape;  // the ESC begins a sequence of its own
+      AfterEscape(byte);
+      return;
   }
 }
 
@@ -199,6 +225,7 @@ void KeyDecoder::Start(std::uint8_t byte) {
     Emit(AsciiKey(byte));
     return;
   }
+  if (StartControl(byte)) return;
   const int length = charset_.SequenceLength(byte);
   if (length == 0) return;  // no character starts with it
   held_.assign(1, static_cast<char>(byte));
@@ -224,6 +251,10 @@ void KeyDecoder::AfterEscape(std::uint8_t byte) {
       state_ = State::kSs3;
       return;
     default:
+      if (IsStringIntroducer(byte)) {
+        BeginString(byte, false);
+        return;
+      }
       Emit(AltKey(byte));
       state_ = State::kGround;
   }
@@ -265,6 +296,52 @@ void KeyDecoder::InCharacter(std::uint8_t byte) {
   if (--bytesToCome_ > 0) return;
   state_ = State::kGround;
   EmitHeldCharacter();
+}
+
+bool KeyDecoder::StartControl(std::uint8_t byte) {
+  if (!IsC1(byte)) return false;
+  // In a single-byte set such as KOI8-R these bytes may be characters; then they stay characters.
+  if (charset_.SequenceLength(byte) == 1 && charset_.Decode(std::string(1, static_cast<char>(byte)))) return false;
+  switch (byte) {
+    case 0x9B:
+      held_.clear();
+      heldTruncated_ = false;
+      state_ = State::kCsi;
+      return true;
+    case 0x8F:
+      state_ = State::kSs3;
+      return true;
+    case 0x90: BeginString('P', true); return true;
+    case 0x98: BeginString('X', true); return true;
+    case 0x9D: BeginString(']', true); return true;
+    case 0x9E: BeginString('^', true); return true;
+    case 0x9F: BeginString('_', true); return true;
+    default: return true;  // any other C1 control is no key
+  }
+}
+
+void KeyDecoder::BeginString(std::uint8_t introducer, bool eightBit) {
+  stringIntroducer_ = introducer;
+  stringEightBit_ = eightBit;
+  stringLength_ = 0;
+  state_ = State::kString;
+}
+
+void KeyDecoder::InString(std::uint8_t byte) {
+  if (byte == kEscByte) {
+    state_ = State::kStringEscape;
+    return;
+  }
+  if (byte == kBelByte || (stringEightBit_ && byte == kStringTerminator)) {
+    state_ = State::kGround;
+    return;
+  }
+  if (++stringLength_ > kMostStringBytes) GiveUpString();
+}
+
+void KeyDecoder::GiveUpString() {
+  if (stringLength_ == 0 && !stringEightBit_) Emit(AltKey(stringIntroducer_));
+  state_ = State::kGround;
 }
 
 void KeyDecoder::EmitHeldCharacter() {

@@ -9,13 +9,40 @@
 #include <cstring>
 #include <string>
 
+#include "platform/console.h"
 #include "platform/io_result.h"
 #include "platform/print_service.h"
+#include "platform/terminal_signals.h"
 
 namespace platform {
 namespace {
 
 int CloseOnce(int fd) { return ::close(fd) == 0 ? 0 : errno; }  // close is never retried: the fd is gone
+
+// A call that a signal cut short goes on only after the console has acted on the signal: the break
+// ends the run there, so no write to a slow pipe or device outlasts it.
+void ActOnInterruption() {
+  if (!TerminalSignalPending()) return;
+  if (Console* console = ActiveConsole()) console->ActOnSignals();
+}
+
+// Opened without waiting, whatever the file is: a FIFO without a reader fails at once (ENXIO) rather
+// than blocking the open for ever, and a device does not wait for its line. Writes then block as usual.
+int OpenForWriting(const char* path) {
+  int fd;
+  while ((fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666)) < 0 && errno == EINTR) {
+    ActOnInterruption();
+  }
+  if (fd < 0) return -1;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
 
 // Device names are read in either case, as the PC reads them.
 bool IsPrinterName(std::string_view name) {
@@ -48,11 +75,8 @@ void NamedChannel::Create() {
 
 void NamedChannel::CreateFile() {
   const std::string path(name_.View());
-  int fd;
-  do {
-    // No O_TRUNC: a file nobody may write is refused before anything of it is lost.
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  // No O_TRUNC: a file nobody may write is refused before anything of it is lost.
+  const int fd = OpenForWriting(path.c_str());
   if (fd < 0) {
     RecordIoError(IoCodeFor(errno));
     return;
@@ -109,7 +133,10 @@ void NamedChannel::WriteOut() {
   }
   while (left > 0) {
     const ssize_t written = ::write(fd_, next, left);
-    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EINTR) {
+      ActOnInterruption();
+      continue;
+    }
     if (written < 0) {
       RecordIoError(IoCodeFor(errno));
       return;
@@ -120,6 +147,7 @@ void NamedChannel::WriteOut() {
     }
     next += written;
     left -= static_cast<std::size_t>(written);
+    if (left > 0) ActOnInterruption();  // a write cut short by a signal
   }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/renderer.h"
 
+#include <algorithm>
+
 #include "platform/escape_sequences.h"
 #include "platform/video_mode.h"
 
@@ -111,25 +113,30 @@ void Renderer::Resize(int columns, int rows) {
   cursorKnown_ = false;
 }
 
-void Renderer::Repaint(const ScreenModel& model) {
+void Renderer::Repaint(const ScreenModel& model, Position origin) {
   pending_ += escape::kResetAttributes;
   pen_ = 7;
   pending_ += escape::kHomeAndClearScreen;
   cursor_ = {1, 1};
   cursorKnown_ = true;
-  for (int row = 1; row <= model.Rows(); ++row) {
+  const auto cellAt = [&](int column, int row) {
+    return model.At(origin.column + column - 1, origin.row + row - 1);
+  };
+  const int columns = std::min(columns_, model.Columns() - origin.column + 1);
+  const int rows = std::min(rows_, model.Rows() - origin.row + 1);
+  for (int row = 1; row <= rows; ++row) {
     // Blanks inside a row are written like the rest, which is shorter than moving over them; the
     // cleared screen shows those at the end already.
-    int last = model.Columns();
-    while (last >= 1 && model.At(last, row).character == ' ') --last;
+    int last = columns;
+    while (last >= 1 && cellAt(last, row).character == ' ') --last;
     for (int column = 1; column <= last; ++column) {
-      const Cell cell = model.At(column, row);
+      const Cell cell = cellAt(column, row);
       MoveTo({column, row});
       UsePen(cell.colour);
       pending_ += charset_.Encode(cell.character);
       ++cursor_.column;
       // A character in the last column leaves the terminal waiting to wrap: place the cursor afresh.
-      if (column == model.Columns()) cursorKnown_ = false;
+      if (column == columns_) cursorKnown_ = false;
     }
   }
   UsePen(model.Colour());

@@ -23,11 +23,12 @@ class Renderer {
   void Bell();
   void Clear(std::uint8_t colour);
   void ClearToEndOfLine(Position at, std::uint8_t colour);
-  void Resize(int columns, int rows);
-  // Draws the whole model afresh: after a resize, or when the terminal comes back from a suspend.
-  void Repaint(const ScreenModel& model);
+  void Resize(int columns, int rows);  // the window's size
+  // Draws afresh the window's part of the model whose top left cell is `origin`: after a resize, when
+  // the terminal comes back from a suspend, and for a window smaller than the model.
+  void Repaint(const ScreenModel& model, Position origin);
 
-  // The bytes of one statement, ending with the cursor moved where the model has it.
+  // The bytes of one statement, ending with the cursor moved to `cursor` in the window.
   std::string TakeStatement(Position cursor);
   std::string TakeFinalReset();  // the invisible colour reset sent when the run ends
 

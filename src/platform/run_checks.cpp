@@ -10,9 +10,10 @@ std::uintptr_t stackLimit = 0;
 }
 
 namespace {
-// Free stack a routine must leave: 512 bytes after its locals, and room for the locals themselves,
-// which the probe of GUARD_STACK() sits among. No routine of the program keeps more than 1 KiB of locals.
-constexpr std::uintptr_t kReserve = 512 + 1024;
+// Free stack a routine must leave: 512 bytes after its locals, room for the locals themselves (no
+// routine of the program keeps more than 1 KiB), and room for the C library and the libraries it
+// loads (formatting, iconv, the time zone, dlopen and the printing service's name lookups).
+constexpr std::uintptr_t kReserve = 512 + 1024 + 32 * 1024;
 }  // namespace
 
 void StartStackGuard() {

@@ -14,19 +14,24 @@ namespace platform {
 [[noreturn]] void StackOverflow(const void* place);
 
 namespace detail {
-extern std::uintptr_t stackLimit;  // the lowest address a routine's locals may reach, 512 bytes kept free
+// The lowest address a routine's frame may reach: the stack's end, plus 512 bytes kept free, room for
+// the routine's own locals and room for the libraries it calls.
+extern std::uintptr_t stackLimit;
 }
 
 // Records the main thread's stack bounds; called once when the run-time services start.
 void StartStackGuard();
 
-// The one cheap line at the entry of each routine: the address of a local of the routine's own frame
-// must lie above the guard limit. Always inlined, so the probe sits below the routine's own locals.
-#define GUARD_STACK()                                                                            \
-  do {                                                                                           \
-    volatile char stackProbe_ = 0;                                                               \
-    if (reinterpret_cast<std::uintptr_t>(&stackProbe_) < ::platform::detail::stackLimit) [[unlikely]] \
-      ::platform::StackOverflow(__builtin_return_address(0));                                    \
+// The one cheap line at the entry of each routine: its frame must lie above the guard limit. The frame
+// address, not a local's, because a sanitizer may keep locals on a stack of its own.
+#define GUARD_STACK() GUARD_STACK_FOR(0)
+
+// The same before a call that needs `bytes` of stack beyond the usual room for libraries.
+#define GUARD_STACK_FOR(bytes)                                                          \
+  do {                                                                                  \
+    const auto frame_ = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));   \
+    if (frame_ < ::platform::detail::stackLimit + (bytes)) [[unlikely]]                 \
+      ::platform::StackOverflow(__builtin_return_address(0));                           \
   } while (false)
 
 // The value converted to Narrow, or run-time error 201 when it lies outside Narrow's range.

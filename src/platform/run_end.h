@@ -5,6 +5,7 @@
 namespace platform {
 
 inline constexpr int kBreakExitCode = 255;
+inline constexpr int kNoTerminalExitCode = 1;  // none at start, or one that cannot do the job or has gone
 
 // The console writes out what it holds, before a report goes to standard output.
 void FlushBeforeReport();

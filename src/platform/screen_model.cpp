@@ -51,17 +51,25 @@ void ScreenModel::ScrollUp() {
   std::fill(cells_.end() - columns_, cells_.end(), Cell{' ', colour_});
 }
 
-void ScreenModel::Resize(int columns, int rows) {
-  std::vector<Cell> resized(static_cast<std::size_t>(columns * rows), Cell{' ', colour_});
-  for (int row = 1; row <= std::min(rows, rows_); ++row) {
-    for (int column = 1; column <= std::min(columns, columns_); ++column) {
-      resized[static_cast<std::size_t>((row - 1) * columns + (column - 1))] = At(column, row);
-    }
+void ScreenModel::GrowTo(int columns, int rows) {
+  columns = std::max(columns, columns_);
+  rows = std::max(rows, rows_);
+  if (columns == columns_ && rows == rows_) return;
+  std::vector<Cell> grown(static_cast<std::size_t>(columns * rows), Cell{' ', colour_});
+  for (int row = 1; row <= rows_; ++row) {
+    std::copy_n(cells_.begin() + static_cast<std::ptrdiff_t>(Index(1, row)), columns_,
+                grown.begin() + static_cast<std::ptrdiff_t>((row - 1) * columns));
   }
-  cells_ = std::move(resized);
+  cells_ = std::move(grown);
   columns_ = columns;
   rows_ = rows;
-  cursor_ = {std::min(cursor_.column, columns_), std::min(cursor_.row, rows_)};
+}
+
+void ScreenModel::ClearTo(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  cells_.assign(static_cast<std::size_t>(columns * rows), Cell{' ', colour_});
+  cursor_ = {1, 1};
 }
 
 }  // namespace platform

@@ -42,8 +42,12 @@ class ScreenModel {
   bool LineFeed();  // next row, same column; scrolls on the bottom row; returns whether it scrolled
   void Backspace();  // one column left, not past column 1
 
-  // The new window keeps what fits of the old one, from the top left; the cursor stays inside.
-  void Resize(int columns, int rows);
+  // Nothing written is ever lost to a window that shrinks: the screen only grows, keeping every cell
+  // and the cursor, to at least the given size; a smaller window shows a part of it.
+  void GrowTo(int columns, int rows);
+  // Clears the screen (as Clear) and gives it the window's size: the one time it may shrink, losing
+  // nothing.
+  void ClearTo(int columns, int rows);
 
  private:
   std::size_t Index(int column, int row) const {

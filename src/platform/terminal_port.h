@@ -19,7 +19,16 @@ struct WindowSize {
 // What happened to the terminal while the program was not looking, in the order the console acts on it.
 enum class TerminalSignal { kNone, kBreak, kSuspend, kResize };
 
-enum class WaitResult { kInput, kTimeout, kSignal };
+// kFailed: the wait itself failed (errno says why), and waiting again would fail again.
+enum class WaitResult { kInput, kTimeout, kSignal, kFailed };
+
+// What a read got: bytes (none when a signal interrupted it), or the end of the terminal: end of file
+// (error 0) or the errno of the failure.
+struct ReadResult {
+  std::size_t count = 0;
+  bool ended = false;
+  int error = 0;
+};
 
 class TerminalPort {
  public:
@@ -30,7 +39,7 @@ class TerminalPort {
   // Waits for typed bytes, a signal, or the end of the timeout (none: wait as long as it takes).
   virtual WaitResult Wait(std::optional<std::chrono::milliseconds> timeout) = 0;
   // Reads what has been typed, after Wait said there is input.
-  virtual std::size_t Read(std::span<std::uint8_t> buffer) = 0;
+  virtual ReadResult Read(std::span<std::uint8_t> buffer) = 0;
   // The next signal that came, or kNone; does not wait.
   virtual TerminalSignal TakeSignal() = 0;
   virtual WindowSize Size() = 0;

@@ -6,44 +6,53 @@
 
 #include <cerrno>
 
-#include "platform/escape_sequences.h"
+#include "platform/terminal_mode.h"
 
 namespace platform {
 namespace {
 
 int wakePipe[2] = {-1, -1};
-int restoreFd = -1;
-termios restoreSettings{};
 
 volatile sig_atomic_t signalCame = 0;  // spares the console a read of the pipe at every write
 bool breakCame = false;
 bool suspendCame = false;
 bool resizeCame = false;
 
+// The signals whose default action ends the process, but for SIGPIPE and SIGXFSZ (ignored) and SIGINT
+// (the break). SIGKILL cannot be caught; the real-time signals are added where they are installed.
+constexpr int kFatalSignals[] = {SIGHUP,  SIGQUIT, SIGTERM,   SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,
+                                 SIGABRT, SIGTRAP, SIGUSR1,   SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                 SIGXCPU, SIGSYS,  SIGSTKFLT, SIGIO,   SIGPWR};
+
+// A stack overflow is a SIGSEGV with no stack left: its handler runs on a stack of its own.
+alignas(16) char handlerStack[64 * 1024];
+
 void NoteSignal(int signal) {
   const int savedErrno = errno;
   const char byte = signal == SIGINT ? 'C' : signal == SIGTSTP ? 'Z' : 'W';
   signalCame = 1;
-  [[maybe_unused]] ssize_t ignored = ::write(wakePipe[1], &byte, 1);
+  [[maybe_unused]] const ssize_t ignored = ::write(wakePipe[1], &byte, 1);
   errno = savedErrno;
 }
 
 void EndBySignal(int signal) {
-  // Only async-signal-safe calls here: put the terminal back, then die of the signal.
-  ::tcsetattr(restoreFd, TCSANOW, &restoreSettings);
-  [[maybe_unused]] ssize_t ignored =
-      ::write(restoreFd, escape::kResetAttributes.data(), escape::kResetAttributes.size());
-  ::signal(signal, SIG_DFL);
-  ::raise(signal);  // delivered as soon as the handler returns
+  RestoreTerminalAsDying();
+  // The handler was reset to the default on entry (SA_RESETHAND); the signal is blocked until the
+  // handler returns, and then ends the process as if the program had never caught it.
+  ::raise(signal);
 }
 
-void Install(int signal, void (*handler)(int)) {
+int Install(int signal, void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  ::sigaction(signal, &action, nullptr);
+  sigfillset(&action.sa_mask);
+  action.sa_flags = flags;
+  return ::sigaction(signal, &action, nullptr) == 0 ? 0 : errno;
 }
+
+int InstallNoting(int signal) { return Install(signal, NoteSignal, 0); }  // no SA_RESTART, on purpose
+int InstallFatal(int signal) { return Install(signal, EndBySignal, SA_RESETHAND | SA_ONSTACK); }
+int Ignore(int signal) { return Install(signal, SIG_IGN, 0); }
 
 void DrainWakePipe() {
   if (signalCame == 0) return;
@@ -61,19 +70,23 @@ void DrainWakePipe() {
 
 }  // namespace
 
-void InstallTerminalSignals(int terminalFd, const termios& original) {
-  restoreFd = terminalFd;
-  restoreSettings = original;
-  if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
-  Install(SIGINT, NoteSignal);
-  Install(SIGTSTP, NoteSignal);
-  Install(SIGWINCH, NoteSignal);
-  Install(SIGTERM, EndBySignal);
-  Install(SIGHUP, EndBySignal);
-  Install(SIGQUIT, EndBySignal);
+int InstallTerminalSignals() {
+  if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return errno;
+  stack_t alternate{};
+  alternate.ss_sp = handlerStack;
+  alternate.ss_size = sizeof handlerStack;
+  if (::sigaltstack(&alternate, nullptr) != 0) return errno;
+  int error = 0;
+  for (const int signal : {SIGINT, SIGTSTP, SIGWINCH}) error = error != 0 ? error : InstallNoting(signal);
+  for (const int signal : {SIGPIPE, SIGXFSZ}) error = error != 0 ? error : Ignore(signal);
+  for (const int signal : kFatalSignals) error = error != 0 ? error : InstallFatal(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) error = error != 0 ? error : InstallFatal(signal);
+  return error;
 }
 
 int SignalWakeFd() { return wakePipe[0]; }
+
+bool TerminalSignalPending() { return signalCame != 0 || breakCame || suspendCame || resizeCame; }
 
 TerminalSignal TakeTerminalSignal() {
   DrainWakePipe();
@@ -95,7 +108,7 @@ TerminalSignal TakeTerminalSignal() {
 void StopAsSuspended() {
   ::signal(SIGTSTP, SIG_DFL);
   ::raise(SIGTSTP);  // stops here until continued
-  Install(SIGTSTP, NoteSignal);
+  InstallNoting(SIGTSTP);
 }
 
 }  // namespace platform

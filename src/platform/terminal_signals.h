@@ -1,20 +1,21 @@
 #pragma once
-// The signals that concern the terminal. Ctrl-C (SIGINT), Ctrl-Z (SIGTSTP) and resizing (SIGWINCH)
-// only leave a byte in a self-pipe, which wakes the console's wait; the console acts on them at its
-// next key read or write. SIGTERM, SIGHUP and SIGQUIT end the program: their handler puts the
-// terminal back with tcsetattr and write alone, then lets the signal's default action end the process.
-
-#include <termios.h>
+// The signals that concern the program. Ctrl-C (SIGINT), Ctrl-Z (SIGTSTP) and resizing (SIGWINCH)
+// only leave a byte in a self-pipe, which wakes the console's wait; they do not restart an interrupted
+// system call, so that no open or write outlasts the break. SIGPIPE and SIGXFSZ are ignored: the write
+// fails with EPIPE or EFBIG and takes the I/O error path. Every other signal whose default action ends
+// the process puts the terminal back (async-signal-safe calls only) and is raised again to end it.
 
 #include "platform/terminal_port.h"
 
 namespace platform {
 
-// Installs the handlers; `terminalFd` and `original` are what the fatal handlers restore.
-void InstallTerminalSignals(int terminalFd, const termios& original);
+// Installs the handlers and the pipe; returns 0, or the errno of what could not be set up.
+int InstallTerminalSignals();
 
 int SignalWakeFd();  // readable when a signal has come
 TerminalSignal TakeTerminalSignal();
+// A signal has come that the console has not acted on yet; cheap enough for every interrupted call.
+bool TerminalSignalPending();
 
 // Stops the process as Ctrl-Z does by default; returns when it is continued.
 void StopAsSuspended();

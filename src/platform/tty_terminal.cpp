@@ -2,13 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
+#include <termios.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "platform/terminal_mode.h"
 #include "platform/terminal_signals.h"
 
 namespace platform {
@@ -19,25 +20,15 @@ std::optional<TtyTerminal> TtyTerminal::Open(std::string& failure) {
     failure = std::strerror(errno);
     return std::nullopt;
   }
-  termios original{};
-  if (::tcgetattr(fd, &original) != 0) {
-    failure = std::strerror(errno);
+  if (const int error = SaveTerminalMode(fd); error != 0) {
+    failure = std::strerror(error);
     ::close(fd);
     return std::nullopt;
   }
-  TtyTerminal terminal(fd, original);
-  InstallTerminalSignals(fd, original);
-  terminal.EnterRawMode();
-  return terminal;
+  return TtyTerminal(fd);
 }
 
-TtyTerminal::TtyTerminal(int fd, const termios& original) : fd_(fd), original_(original) {}
-
-TtyTerminal::TtyTerminal(TtyTerminal&& other) noexcept
-    : fd_(other.fd_), original_(other.original_), raw_(other.raw_) {
-  other.fd_ = -1;
-  other.raw_ = false;
-}
+TtyTerminal::TtyTerminal(TtyTerminal&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
 
 TtyTerminal::~TtyTerminal() {
   if (fd_ < 0) return;
@@ -45,28 +36,7 @@ TtyTerminal::~TtyTerminal() {
   ::close(fd_);
 }
 
-void TtyTerminal::EnterRawMode() {
-  termios raw = original_;
-  // No line editing, no echo, no flow control (Ctrl-S and Ctrl-Q reach the program), no translation
-  // of CR or LF, no output processing: every line end the program writes is its own CR LF. The signal
-  // keys stay on, so that Ctrl-C breaks and Ctrl-Z suspends as in any terminal program.
-  raw.c_iflag &= ~(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK | INPCK);
-  raw.c_oflag &= ~OPOST;
-  raw.c_lflag &= ~(ICANON | ECHO | ECHONL | IEXTEN);
-  raw.c_lflag |= ISIG;
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  while (::tcsetattr(fd_, TCSANOW, &raw) != 0 && errno == EINTR) {
-  }
-  raw_ = true;
-}
-
-void TtyTerminal::Restore() {
-  if (!raw_) return;
-  raw_ = false;
-  while (::tcsetattr(fd_, TCSADRAIN, &original_) != 0 && errno == EINTR) {
-  }
-}
+void TtyTerminal::Restore() { RestoreTerminalMode(); }
 
 int TtyTerminal::Write(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -83,21 +53,18 @@ int TtyTerminal::Write(std::string_view bytes) {
 WaitResult TtyTerminal::Wait(std::optional<std::chrono::milliseconds> timeout) {
   pollfd watched[2] = {{fd_, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
   const int ready = ::poll(watched, 2, timeout ? static_cast<int>(timeout->count()) : -1);
-  if (ready < 0) return WaitResult::kSignal;  // EINTR: a signal came
+  if (ready < 0) return errno == EINTR ? WaitResult::kSignal : WaitResult::kFailed;
   if (ready == 0) return WaitResult::kTimeout;
   if (watched[1].revents != 0) return WaitResult::kSignal;
+  // A hang-up without input left is seen by the read that follows, as its end of file.
   return WaitResult::kInput;
 }
 
-std::size_t TtyTerminal::Read(std::span<std::uint8_t> buffer) {
-  for (;;) {
-    const ssize_t count = ::read(fd_, buffer.data(), buffer.size());
-    if (count > 0) return static_cast<std::size_t>(count);
-    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
-    // End of file or an error: the terminal has gone away. End as a hangup ends a terminal program.
-    ::raise(SIGHUP);
-    return 0;
-  }
+ReadResult TtyTerminal::Read(std::span<std::uint8_t> buffer) {
+  const ssize_t count = ::read(fd_, buffer.data(), buffer.size());
+  if (count > 0) return {static_cast<std::size_t>(count), false, 0};
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return {};
+  return {0, true, count < 0 ? errno : 0};  // the terminal has gone away
 }
 
 TerminalSignal TtyTerminal::TakeSignal() { return TakeTerminalSignal(); }
@@ -111,7 +78,7 @@ WindowSize TtyTerminal::Size() {
 void TtyTerminal::DiscardInput() { ::tcflush(fd_, TCIFLUSH); }
 
 void TtyTerminal::Suspend() {
-  Restore();
+  RestoreTerminalMode();
   StopAsSuspended();
   EnterRawMode();
 }

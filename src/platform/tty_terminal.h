@@ -1,8 +1,6 @@
 #pragma once
-// The controlling terminal, /dev/tty, whatever standard input and output are. It is the one owner of
-// raw mode: it saves the terminal's settings when it opens and puts them back when it is restored.
-
-#include <termios.h>
+// The controlling terminal, /dev/tty, whatever standard input and output are. Its settings as found
+// are saved when it opens; raw mode and its undoing belong to terminal_mode.h.
 
 #include <optional>
 #include <string>
@@ -13,7 +11,7 @@ namespace platform {
 
 class TtyTerminal final : public TerminalPort {
  public:
-  // Opens the terminal and enters raw mode, or returns nothing and says why in `failure`.
+  // Opens the terminal and saves its settings, changing nothing; or returns nothing and says why.
   static std::optional<TtyTerminal> Open(std::string& failure);
   TtyTerminal(TtyTerminal&& other) noexcept;
   TtyTerminal(const TtyTerminal&) = delete;
@@ -25,7 +23,7 @@ class TtyTerminal final : public TerminalPort {
 
   int Write(std::string_view bytes) override;
   WaitResult Wait(std::optional<std::chrono::milliseconds> timeout) override;
-  std::size_t Read(std::span<std::uint8_t> buffer) override;
+  ReadResult Read(std::span<std::uint8_t> buffer) override;
   TerminalSignal TakeSignal() override;
   WindowSize Size() override;
   void DiscardInput() override;
@@ -33,12 +31,9 @@ class TtyTerminal final : public TerminalPort {
   void Restore() override;
 
  private:
-  TtyTerminal(int fd, const termios& original);
-  void EnterRawMode();
+  explicit TtyTerminal(int fd) : fd_(fd) {}
 
   int fd_;
-  termios original_;
-  bool raw_ = false;
 };
 
 }  // namespace platform

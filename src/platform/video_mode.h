@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/terminal_abilities.h"
+
 namespace platform {
 
 inline constexpr std::uint8_t kColourMode = 3;
@@ -16,6 +18,6 @@ struct VideoMode {
 
 // Monochrome when NO_COLOR is set and not empty, or when terminfo says the terminal has fewer than
 // 8 colours; colour otherwise, also for a terminal terminfo does not know.
-std::uint8_t DetectVideoModeNumber(int terminalFd);
+std::uint8_t VideoModeNumberFor(const TerminalAbilities& abilities);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -49,19 +50,23 @@ TEST(FaultSuiteEndToEnd, CtrlZAndFgFromAShellRepaintTheScreenAndTheTerminalIsRes
   session.Type("12");
   ASSERT_TRUE(session.WaitUntil("the answer", PromptWaitsOn(3, "12")));
 
-  session.Type(keys::Ctrl('z'));
-  ASSERT_TRUE(session.WaitUntil("the shell says the job stopped", [](const VtermScreen& s) {
-    for (int row = 1; row <= s.Rows(); ++row) {
-      if (s.Row(row).find("Stopped") != std::string::npos) return true;
-    }
-    return false;
-  }));
-  session.Type("fg\r");
-  ASSERT_TRUE(session.WaitUntil("the screen drawn again", [](const VtermScreen& s) {
-    return s.Row(1) == kTitle && s.Row(2).empty() && PromptWaitsOn(3, "12")(s) && s.Row(4).empty() &&
-           s.Row(5).empty();
-  }));
-  EXPECT_TRUE(CellsLook(session.Screen(), 1, 1, static_cast<int>(kTitle.size()), {11, std::nullopt}));
+  // Twice: the program must take Ctrl-Z as its own again after the first resume.
+  for (int suspension = 1; suspension <= 2; ++suspension) {
+    SCOPED_TRACE("suspension " + std::to_string(suspension));
+    session.Type(keys::Ctrl('z'));
+    ASSERT_TRUE(session.WaitUntil("the shell says the job stopped", [](const VtermScreen& s) {
+      for (int row = 1; row <= s.Rows(); ++row) {
+        if (s.Row(row).find("Stopped") != std::string::npos) return true;
+      }
+      return false;
+    }));
+    session.Type("fg\r");
+    ASSERT_TRUE(session.WaitUntil("the screen drawn again", [](const VtermScreen& s) {
+      return s.Row(1) == kTitle && s.Row(2).empty() && PromptWaitsOn(3, "12")(s) && s.Row(4).empty() &&
+             s.Row(5).empty();
+    }));
+    EXPECT_TRUE(CellsLook(session.Screen(), 1, 1, static_cast<int>(kTitle.size()), {11, std::nullopt}));
+  }
 
   session.Type(std::string(keys::kBackspace) + std::string(keys::kBackspace) + "0\r");
   ASSERT_TRUE(session.WaitUntil("the shell's prompt after the program", [](const VtermScreen& s) {
@@ -98,6 +103,91 @@ TEST(FaultSuiteEndToEnd, AResizeInTheMiddleOfAPageGarblesNothingAndThePauseStill
     return s.Row(1).size() == 29 && s.Row(1) != page[0] && s.Row(3).empty() && s.Row(22) == kPause;
   }));
   session.Type(keys::kEscape);
+  EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(0));
+}
+
+TEST(FaultSuiteEndToEnd, AWindowThatShrinksAndGrowsBackAtThePauseLosesNothing) {
+  PtySession session(ProgramOptions());
+  ASSERT_TRUE(StartAtFirstPrompt(session));
+  session.Type("20\rs");
+  ASSERT_TRUE(session.WaitUntil("the first pause", [](const VtermScreen& s) { return s.Row(22) == kPause; }));
+  std::vector<std::string> page;
+  for (int row = 1; row <= 22; ++row) page.push_back(session.Screen().Row(row));
+
+  // Fifteen rows show the fifteen above the cursor, the pause at the bottom with the cursor after it.
+  session.Resize(80, 15);
+  ASSERT_TRUE(session.WaitUntil("the part of the page around the pause", [&](const VtermScreen& s) {
+    for (int row = 1; row <= 15; ++row) {
+      if (s.Row(row) != page[static_cast<std::size_t>(row) + 6]) return false;
+    }
+    return s.CursorRow() == 15 && s.CursorColumn() == 48;
+  }));
+  session.Resize(80, 25);
+  ASSERT_TRUE(session.WaitUntil("the whole page again", [&](const VtermScreen& s) {
+    for (int row = 1; row <= 22; ++row) {
+      if (s.Row(row) != page[static_cast<std::size_t>(row) - 1]) return false;
+    }
+    return s.CursorRow() == 22 && s.CursorColumn() == 48;
+  }));
+  session.Type(" ");
+  ASSERT_TRUE(session.WaitUntil("the next page", [&](const VtermScreen& s) {
+    return s.Row(1).size() == 29 && s.Row(1) != page[0] && s.Row(22) == kPause;
+  }));
+  session.Type(keys::kEscape);
+  EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(0));
+}
+
+TEST(FaultSuiteEndToEnd, TheLineEditorKeepsItsPlaceThroughANarrowWindowAndBack) {
+  PtySession session(ProgramOptions());
+  ASSERT_TRUE(StartAtFirstPrompt(session));
+  const std::string answer = "1234567890123456789012345678901234567";  // 37 characters: to column 53
+  session.Type(answer);
+  ASSERT_TRUE(session.WaitUntil("the answer", PromptWaitsOn(3, answer)));
+
+  // Thirty columns show columns 25 to 54 of the line, the cursor in the last of them.
+  session.Resize(30, 25);
+  ASSERT_TRUE(session.WaitUntil("the end of the answer in the narrow window", [&](const VtermScreen& s) {
+    return s.Row(3) == answer.substr(8) && s.CursorRow() == 3 && s.CursorColumn() == 30;
+  }));
+  session.Resize(80, 25);
+  ASSERT_TRUE(session.WaitUntil("the whole answer again", PromptWaitsOn(3, answer)));
+  ASSERT_EQ(session.Screen().Row(1), kTitle);
+
+  session.Type(keys::Ctrl('a'));
+  ASSERT_TRUE(session.WaitUntil("the answer erased, and only the answer", [](const VtermScreen& s) {
+    return s.Row(1) == kTitle && PromptWaitsOn(3)(s);
+  }));
+  session.Type("5");
+  ASSERT_TRUE(session.WaitUntil("the next digit after the prompt", PromptWaitsOn(3, "5")));
+  session.Type(keys::kEnter);
+  ASSERT_TRUE(session.WaitUntil("the menu", [](const VtermScreen& s) { return s.Row(5).starts_with(kMenu); }));
+  session.Type(keys::Ctrl('c'));
+  EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(255));
+}
+
+TEST(FaultSuiteEndToEnd, ATerminalsReplyIsNoTyping) {
+  PtySession session(ProgramOptions());
+  ASSERT_TRUE(StartAtFirstPrompt(session));
+  // A colour reply, as a terminal sends it when something asked; then an answer.
+  session.Type("\x1b]11;rgb:0000/0000/0000\x1b\\");
+  session.Type("\x1bP1$r0m\x1b\\5\r");
+  ASSERT_TRUE(session.WaitUntil("the menu after the answer 5", [](const VtermScreen& s) {
+    return s.Row(3) == "How many tests? 5" && s.Row(5).starts_with(kMenu);
+  }));
+  session.Type(keys::kEscape);
+  session.Type(keys::Ctrl('c'));
+  EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(255));
+}
+
+TEST(FaultSuiteEndToEnd, TheStackGuardTrustsNoSanitizersStackForLocals) {
+  // A sanitizer build may keep the locals of a routine off the real stack; the guard must not fire.
+  const std::string options = std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "");
+  PtySession session(ProgramOptions({{"ASAN_OPTIONS", options + (options.empty() ? "" : ":") +
+                                                          "detect_stack_use_after_return=1"}}));
+  ASSERT_TRUE(StartAtFirstPrompt(session));
+  session.Type("8\rs");
+  ASSERT_TRUE(session.WaitUntil("the first pause", [](const VtermScreen& s) { return s.Row(22) == kPause; }));
+  session.Type(" ");
   EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(0));
 }
 
@@ -149,6 +239,7 @@ TEST(FaultSuiteEndToEnd, RandomTypingLeavesNoStateButByItsOwnKeys) {
 
   // The menu: only S, P, F and Enter choose.
   TypeInPieces(session, random, RandomTyping(random, "SsPpFf\r\n", 10000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // what the bytes left held is decided
   session.Pump();
   ASSERT_TRUE(session.Running());
   EXPECT_TRUE(session.Screen().Row(session.Screen().CursorRow()).ends_with("?S")) << session.Screen().Dump();

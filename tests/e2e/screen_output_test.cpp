@@ -127,5 +127,43 @@ TEST(ScreenEndToEnd, OnlySpaceAndEscEndThePause) {
   }
 }
 
+TEST(ScreenEndToEnd, ASmallWindowShowsEveryTestOfTheJobBeforeItsPause) {
+  // 40 x 10: a test takes three rows and the pause, 47 characters, two; so two tests a page.
+  const std::vector<NumbersTest> tests = KnownSeedTests(14);
+  test_support::PtyOptions options = FrozenClockOptions();
+  options.columns = 40;
+  options.rows = 10;
+  PtySession session(options);
+  session.Start();
+  // The title fills row 1 and the line end after it moves on to row 3: the prompt stands on row 4.
+  ASSERT_TRUE(session.WaitUntil("the first prompt", PromptWaitsOn(4)));
+  session.Type("14\r");
+  ASSERT_TRUE(session.WaitUntil("the menu", [](const VtermScreen& s) {
+    for (int row = 1; row <= s.Rows(); ++row) {
+      if (s.Row(row).starts_with("Output to:")) return true;
+    }
+    return false;
+  }));
+  session.Type("s");
+  const auto pageShows = [&](int first, bool paused) {
+    return [&tests, first, paused](const VtermScreen& screen) {
+      return screen.Row(1) == tests[first - 1].firstLine && screen.Row(2) == tests[first - 1].secondLine &&
+             screen.Row(3).empty() && screen.Row(4) == tests[first].firstLine &&
+             screen.Row(5) == tests[first].secondLine && screen.Row(6).empty() &&
+             (paused ? screen.Row(7) + screen.Row(8) == "Press SPACE for more tests, ESC to cance" "l. . ."
+                     : screen.Row(7).empty()) &&
+             (!paused || (screen.CursorRow() == 8 && screen.CursorColumn() == 8));
+    };
+  };
+  for (int first = 1; first < 13; first += 2) {
+    ASSERT_TRUE(session.WaitUntil("tests " + std::to_string(first) + " and " + std::to_string(first + 1) +
+                                      " with the pause below them",
+                                  pageShows(first, true)));
+    session.Type(" ");
+  }
+  EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(0));
+  EXPECT_TRUE(pageShows(13, false)(session.Screen())) << session.Screen().Dump();
+}
+
 }  // namespace
 }  // namespace e2e

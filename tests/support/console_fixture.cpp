@@ -1,9 +1,19 @@
 #include "support/console_fixture.h"
 
+#include <cstdio>
+
 #include "platform/code_page_437.h"
+#include "platform/run_end.h"
 #include "support/utf8.h"
 
 namespace test_support {
+
+const platform::ConsoleEnds kProgramEnds = {
+    [] { platform::EndRun(platform::kBreakExitCode); },
+    [](int error) {
+      std::fprintf(stderr, "terminal gone: %d\n", error);
+      platform::EndRun(platform::kNoTerminalExitCode);
+    }};
 
 int AnsiIndexOf(int colour) {
   constexpr int kAnsiHue[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -12,11 +22,19 @@ int AnsiIndexOf(int colour) {
 
 void ConsoleFixture::ExpectTerminalShowsModel() {
   const platform::ScreenModel& model = console_->Screen();
+  const platform::Position origin = console_->WindowOrigin();
   const platform::CodePage437 charset("UTF-8");
   const bool monochrome = console_->Mode().number == 7;
-  for (int row = 1; row <= model.Rows(); ++row) {
-    for (int column = 1; column <= model.Columns(); ++column) {
-      const platform::Cell cell = model.At(column, row);
+  ASSERT_EQ(screen().Columns(), console_->Window().columns);
+  ASSERT_EQ(screen().Rows(), console_->Window().rows);
+  // The window shows the part of the model from `origin`; a terminal cell past the model stays blank.
+  for (int row = 1; row <= screen().Rows(); ++row) {
+    for (int column = 1; column <= screen().Columns(); ++column) {
+      const int modelColumn = origin.column + column - 1;
+      const int modelRow = origin.row + row - 1;
+      const platform::Cell cell = modelColumn <= model.Columns() && modelRow <= model.Rows()
+                                      ? model.At(modelColumn, modelRow)
+                                      : platform::Cell{};
       ASSERT_EQ(screen().CodePoint(column, row), CodePointOf(charset.Encode(cell.character)))
           << "column " << column << ", row " << row << "\n" << screen().Dump();
       if (cell.character == ' ') continue;  // a blank looks the same in every foreground colour
@@ -31,8 +49,8 @@ void ConsoleFixture::ExpectTerminalShowsModel() {
       }
     }
   }
-  EXPECT_EQ(screen().CursorColumn(), model.Cursor().column);
-  EXPECT_EQ(screen().CursorRow(), model.Cursor().row);
+  EXPECT_EQ(screen().CursorColumn(), model.Cursor().column - origin.column + 1);
+  EXPECT_EQ(screen().CursorRow(), model.Cursor().row - origin.row + 1);
 }
 
 }  // namespace test_support

@@ -13,10 +13,14 @@ namespace test_support {
 // The ANSI palette index a terminal shows for PC colour `colour` in colour mode.
 int AnsiIndexOf(int colour);
 
+// The ends of the program's own run (exit codes 255 and 1, the console finished), the terminal's loss
+// also said on standard error, so that a death test can tell which end came.
+extern const platform::ConsoleEnds kProgramEnds;
+
 class ConsoleFixture : public testing::Test {
  protected:
   explicit ConsoleFixture(std::uint8_t videoMode = 3, int columns = 80, int rows = 25)
-      : terminal_(columns, rows), console_(std::make_unique<platform::Console>(terminal_, videoMode, "UTF-8")) {}
+      : terminal_(columns, rows), console_(std::make_unique<platform::Console>(terminal_, videoMode, "UTF-8", kProgramEnds)) {}
 
   platform::Console& console() { return *console_; }
   FakeTerminal& terminal() { return terminal_; }

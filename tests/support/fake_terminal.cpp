@@ -22,6 +22,11 @@ FakeTerminal& FakeTerminal::Signal(platform::TerminalSignal signal) {
   return *this;
 }
 
+FakeTerminal& FakeTerminal::Gone(int error) {
+  script_.emplace_back(End{error});
+  return *this;
+}
+
 void FakeTerminal::ResizeWindow(int columns, int rows) {
   size_ = {columns, rows};
   screen_.Resize(columns, rows);
@@ -40,7 +45,9 @@ platform::WaitResult FakeTerminal::Wait(std::optional<std::chrono::milliseconds>
   while (!script_.empty()) {
     Step& next = script_.front();
     if (std::holds_alternative<platform::TerminalSignal>(next)) return platform::WaitResult::kSignal;
-    if (std::holds_alternative<std::string>(next)) return platform::WaitResult::kInput;
+    if (std::holds_alternative<std::string>(next) || std::holds_alternative<End>(next)) {
+      return platform::WaitResult::kInput;
+    }
     auto& quiet = std::get<std::chrono::milliseconds>(next);
     if (timeout && *timeout <= quiet) {
       quiet -= *timeout;
@@ -53,14 +60,17 @@ platform::WaitResult FakeTerminal::Wait(std::optional<std::chrono::milliseconds>
   throw OutOfInput();
 }
 
-std::size_t FakeTerminal::Read(std::span<std::uint8_t> buffer) {
-  if (script_.empty() || !std::holds_alternative<std::string>(script_.front())) return 0;
+platform::ReadResult FakeTerminal::Read(std::span<std::uint8_t> buffer) {
+  if (!script_.empty() && std::holds_alternative<End>(script_.front())) {
+    return {0, true, std::get<End>(script_.front()).error};  // and stays gone
+  }
+  if (script_.empty() || !std::holds_alternative<std::string>(script_.front())) return {};
   std::string& bytes = std::get<std::string>(script_.front());
   const std::size_t count = std::min(buffer.size(), bytes.size());
   std::memcpy(buffer.data(), bytes.data(), count);
   bytes.erase(0, count);
   if (bytes.empty()) script_.pop_front();
-  return count;
+  return {count, false, 0};
 }
 
 platform::TerminalSignal FakeTerminal::TakeSignal() {

@@ -26,6 +26,8 @@ class FakeTerminal final : public platform::TerminalPort {
   FakeTerminal& Type(std::string_view bytes);
   FakeTerminal& Quiet(std::chrono::milliseconds duration);
   FakeTerminal& Signal(platform::TerminalSignal signal);
+  // The terminal goes away: the read gets its end of file (0) or fails with `error`.
+  FakeTerminal& Gone(int error);
   // The window takes a new size, and SIGWINCH comes.
   void ResizeWindow(int columns, int rows);
   // Something else writes to the terminal, as a shell does while the program is suspended.
@@ -42,7 +44,7 @@ class FakeTerminal final : public platform::TerminalPort {
 
   int Write(std::string_view bytes) override;
   platform::WaitResult Wait(std::optional<std::chrono::milliseconds> timeout) override;
-  std::size_t Read(std::span<std::uint8_t> buffer) override;
+  platform::ReadResult Read(std::span<std::uint8_t> buffer) override;
   platform::TerminalSignal TakeSignal() override;
   platform::WindowSize Size() override { return size_; }
   void DiscardInput() override;
@@ -50,7 +52,10 @@ class FakeTerminal final : public platform::TerminalPort {
   void Restore() override { restored_ = true; }
 
  private:
-  using Step = std::variant<std::string, std::chrono::milliseconds, platform::TerminalSignal>;
+  struct End {
+    int error;
+  };
+  using Step = std::variant<std::string, std::chrono::milliseconds, platform::TerminalSignal, End>;
   std::deque<Step> script_;
   VtermScreen screen_;
   platform::WindowSize size_;

@@ -29,7 +29,7 @@ void CloseAllFrom(int first, int last) {
 // Runs in the child between fork and exec, so it only makes system calls. Returns only on failure, with
 // `errorReport` naming where the pipe to the parent now is.
 void BecomeCommand(const ChildStreams& streams, int& errorReport, char* const argv[], char* const envp[],
-                   const char* directory) {
+                   const char* directory, const std::vector<ResourceLimit>& limits) {
   if (streams.newSession && setsid() < 0) return;
   if (streams.newSession && streams.inputIsControlling && ioctl(streams.input, TIOCSCTTY, 0) < 0) return;
   // Copies above 2 first: the test's own descriptors may be 0, 1 or 2 if the runner closed its streams.
@@ -48,6 +48,10 @@ void BecomeCommand(const ChildStreams& streams, int& errorReport, char* const ar
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
   if (directory[0] != '\0' && chdir(directory) < 0) return;
+  for (const ResourceLimit& limit : limits) {
+    const rlimit value{limit.value, limit.value};
+    if (setrlimit(limit.resource, &value) < 0) return;
+  }
   execvpe(argv[0], argv, envp);
 }
 
@@ -69,7 +73,7 @@ pid_t Launch(const LaunchRequest& request, const ChildStreams& streams) {
   if (pid == 0) {
     close(errorPipe[0]);
     int errorReport = errorPipe[1];
-    BecomeCommand(streams, errorReport, argv.data(), envp.data(), request.workingDirectory.c_str());
+    BecomeCommand(streams, errorReport, argv.data(), envp.data(), request.workingDirectory.c_str(), request.limits);
     const int failure = errno;
     [[maybe_unused]] const ssize_t reported = write(errorReport, &failure, sizeof failure);
     _exit(127);

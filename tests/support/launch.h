@@ -1,6 +1,7 @@
 #pragma once
 // Starts a command as a child process with the standard streams, session and directory a test chose.
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <string>
@@ -8,10 +9,17 @@
 
 namespace test_support {
 
+// A resource limit the child starts with, as `ulimit` or `prlimit` would set it (soft and hard).
+struct ResourceLimit {
+  int resource;  // RLIMIT_STACK, RLIMIT_FSIZE, RLIMIT_NOFILE ...
+  rlim_t value;
+};
+
 struct LaunchRequest {
   std::vector<std::string> command;      // the program (searched in PATH when it has no '/') and its arguments
   std::vector<std::string> environment;  // NAME=value strings: the child's whole environment
   std::string workingDirectory;          // empty: the test's own
+  std::vector<ResourceLimit> limits;
 };
 
 struct ChildStreams {

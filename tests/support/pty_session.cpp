@@ -63,8 +63,9 @@ PtySession::~PtySession() {
 
 void PtySession::Start() {
   if (pid_ > 0) throw std::logic_error("PtySession::Start called twice");
-  pid_ = Launch({options_.command, CleanEnvironment(options_.environment), options_.workingDirectory},
-                {slave_, slave_, slave_, true, true});
+  const int output = options_.standardOutput >= 0 ? options_.standardOutput : slave_;
+  pid_ = Launch({options_.command, CleanEnvironment(options_.environment), options_.workingDirectory, options_.limits},
+                {slave_, output, slave_, true, true});
   pidFd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
 }
 

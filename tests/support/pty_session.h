@@ -15,6 +15,7 @@
 
 #include "support/child_environment.h"
 #include "support/exit_status.h"
+#include "support/launch.h"
 #include "support/vterm_screen.h"
 
 namespace test_support {
@@ -28,6 +29,8 @@ struct PtyOptions {
   int rows = 25;
   std::string workingDirectory;    // empty: the test's own
   EnvironmentChanges environment;  // on top of the clean environment (TERM=xterm-256color, LANG=C.UTF-8)
+  std::vector<ResourceLimit> limits;
+  int standardOutput = -1;  // a descriptor for the program's standard output; -1: the terminal
 };
 
 class PtySession {

@@ -77,7 +77,7 @@ CommandResult RunCommand(const CommandOptions& options) {
   Pipe errorPipe;
   pid_t pid;
   try {
-    pid = Launch({options.command, CleanEnvironment(options.environment), options.workingDirectory},
+    pid = Launch({options.command, CleanEnvironment(options.environment), options.workingDirectory, {}},
                  {nullInput, outputPipe.WriteEnd(), errorPipe.WriteEnd(), options.withoutTerminal, false});
   } catch (...) {
     close(nullInput);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -102,21 +103,55 @@ TEST_F(MonochromeConsole, ShowsBrightColoursAsBoldAndSendsNoColour) {
   EXPECT_EQ(terminal().Output(), "\x1b[H\x1b[2J\x1b[1mTitle\r\n\x1b[22;39mtextmore");
 }
 
-TEST_F(ConsoleWriting, ResizeKeepsWhatFitsAndRepaints) {
+TEST_F(ConsoleWriting, AWindowThatShrinksShowsThePartAroundTheCursorAndLosesNothing) {
   console().ClearScreen();
   console().SetForeground(14);
   console().GoTo(1, 2);
   console().Write("left part of a long row .................................. right");
   console().GoTo(70, 20);
   ASSERT_EQ(console().EndStatement(), 0);
+  const std::string row2 = screen().Row(2);
 
   terminal().ResizeWindow(40, 10);
   console().Write("");  // the next console operation takes the new size
-  EXPECT_EQ(console().Screen().Columns(), 40);
-  EXPECT_EQ(console().Screen().Rows(), 10);
-  EXPECT_EQ(Cursor(), (Position{40, 10}));
+  EXPECT_EQ(console().Screen().Columns(), 80);
+  EXPECT_EQ(console().Screen().Rows(), 25);
+  EXPECT_EQ(Cursor(), (Position{70, 20}));
+  EXPECT_EQ(console().WindowOrigin(), (Position{31, 11}));
   ExpectTerminalShowsModel();
-  EXPECT_EQ(screen().Row(2), "left part of a long row ................");
+
+  // Writing and moving in the small window: the part follows the cursor.
+  console().GoTo(1, 2);
+  console().Write("L");
+  ASSERT_EQ(console().EndStatement(), 0);
+  EXPECT_EQ(console().WindowOrigin(), (Position{1, 2}));  // the row above the cursor is out of sight now
+  ExpectTerminalShowsModel();
+
+  terminal().ResizeWindow(80, 25);
+  console().Write("");
+  EXPECT_EQ(console().WindowOrigin(), (Position{1, 1}));
+  ExpectTerminalShowsModel();
+  EXPECT_EQ(screen().Row(2), "L" + row2.substr(1));
+}
+
+TEST_F(ConsoleWriting, AWindowThatGrowsGivesTheScreenItsSizeAndAClearTakesTheWindowsSize) {
+  console().ClearScreen();
+  console().Write("text");
+  terminal().ResizeWindow(100, 30);
+  console().Write("");
+  EXPECT_EQ(console().Screen().Columns(), 100);
+  EXPECT_EQ(console().Screen().Rows(), 30);
+  ExpectTerminalShowsModel();
+  terminal().ResizeWindow(60, 20);
+  console().ClearScreen();
+  ASSERT_EQ(console().EndStatement(), 0);
+  EXPECT_EQ(console().Screen().Columns(), 60);
+  EXPECT_EQ(console().Screen().Rows(), 20);
+  console().GoTo(60, 20);
+  console().Write("!");  // the last cell of the window scrolls it, as the last cell of a screen does
+  ASSERT_EQ(console().EndStatement(), 0);
+  EXPECT_EQ(Cursor(), (Position{1, 20}));
+  ExpectTerminalShowsModel();
 }
 
 TEST_F(ConsoleWriting, RepaintsAfterASuspend) {
@@ -149,6 +184,33 @@ TEST_F(ConsoleKeys, EscAloneNeedsTheQuietTimeAndASplitSequenceStaysWhole) {
   EXPECT_EQ(console().ReadKey(), 27);
   EXPECT_EQ(console().ReadKey(), '[');
   EXPECT_EQ(console().ReadKey(), 'B');
+}
+
+TEST_F(ConsoleKeys, TheEscWaitIsBetween25And50Milliseconds) {
+  // The rest of a sequence 20 ms late, as from a slow link: still the arrow. Too short a wait splits it.
+  terminal().Type("\x1b").Quiet(std::chrono::milliseconds(20)).Type("[B");
+  EXPECT_EQ(console().ReadKey(), 0);
+  EXPECT_EQ(console().ReadKey(), 80);
+  // A lone Esc is decided within 50 ms: a key typed 50 ms later is a key of its own.
+  terminal().Type("\x1b").Quiet(std::chrono::milliseconds(50)).Type("q");
+  EXPECT_EQ(console().ReadKey(), 27);
+  EXPECT_EQ(console().ReadKey(), 'q');
+}
+
+TEST_F(ConsoleKeys, ATerminalThatHasGoneEndsTheRunAsTheStarterSays) {
+  EXPECT_EXIT(
+      {
+        terminal().Type("1").Gone(0);
+        console().ReadKey();
+        console().ReadKey();
+      },
+      testing::ExitedWithCode(1), "terminal gone: 0");
+  EXPECT_EXIT(
+      {
+        terminal().Gone(EIO);
+        console().ReadKey();
+      },
+      testing::ExitedWithCode(1), "terminal gone: " + std::to_string(EIO));
 }
 
 TEST_F(ConsoleKeys, TypedAheadKeysAreAllTakenInOrder) {

@@ -117,6 +117,18 @@ const std::vector<Case> kCompleteInput = {
     {"\xe2\x82x", {Char('x')}},
     {"\xc3\x1b[A", {Ext(keys::kUp)}},
     {"\xc3\xc3\xa9", {Char(0x82)}},
+    // A terminal's replies are strings of no key, to ST or BEL, whatever they hold.
+    {"\x1b]11;rgb:0000/0000/0000\x1b\\5", {Char('5')}},
+    {"\x1b]0;a title\a\r", {kEnter}},
+    {"\x1bP1$r0m\x1b\\\x1b_apc\x1b\\\x1b^pm\x1b\\\x1bXsos\x1b\\", {}},
+    {"\x1b]2;\r\x7f\x03\xc3\xa9\x1b\\x", {Char('x')}},
+    // An ESC that is no ST ends the string and begins its own sequence.
+    {"\x1b]2;cut\x1b[A", {Ext(keys::kUp)}},
+    // 8-bit C1 controls: strings to 9Ch or BEL, CSI and SS3 as their 7-bit forms, the rest no key.
+    {"\x9d" "11;rgb:0/0/0\x9c" "5", {Char('5')}},
+    {"\x90q\a\x98s\x9c\x9ep\x9c\x9f" "a\x9c", {}},
+    {"\x9b" "A\x8fP", {Ext(keys::kUp), F(1)}},
+    {"\x85\x84\x9c" "z", {Char('z')}},
 };
 
 TEST(KeyDecoder, DecodesInputPushedInOnePiece) {
@@ -166,6 +178,9 @@ TEST(KeyDecoderTimeout, DecidesWhatIsHeldWhenTheWaitExpires) {
       {"\x1b[M!", {}, {kUnknown}},
       {"a\xc3", {Char('a')}, {}},
       {"\xe2\x82", {}, {}},
+      {"\x1b]11;rgb:00", {}, {}},
+      {"\x1bP", {}, {Ext(25)}},  // Alt+Shift+P, alone
+      {"\x1b]11;rgb:00\x1b", {}, {}},
   };
   for (const HeldCase& c : cases) {
     const std::string shown = testing::PrintToString(std::string(c.bytes));
@@ -199,6 +214,17 @@ TEST(KeyDecoder, ReadsALongSequenceToItsEndAsOneUnknownKey) {
   EXPECT_EQ(Drain(decoder), (std::vector{kUnknown, Char('z')}));
 }
 
+TEST(KeyDecoder, GivesUpAStringLongerThanAnyReplySoThatTypingGoesOn) {
+  KeyDecoder decoder(Utf8());
+  Push(decoder, "\x1b]" + std::string(100000, ';'));
+  Push(decoder, "5");
+  const std::vector<Key> keys = Drain(decoder);
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys.back(), Char('5'));
+  EXPECT_LT(keys.size(), 100000u);
+  EXPECT_FALSE(decoder.NeedsMore());
+}
+
 TEST(KeyDecoder, TakesSingleByteCharactersOfASingleByteSet) {
   const CodePage437 pc("CP437");
   KeyDecoder decoder(pc);
@@ -224,7 +250,8 @@ bool IsDefinedKey(Key key) {
 
 // Random bytes, weighted towards those that start or continue sequences.
 std::string RandomBytes(std::mt19937& random) {
-  static constexpr std::string_view kInteresting = "\x1b\x1b\x1b[[O;1~AM<\r\x7f\xc3\xa9\xe2\x82\xac\x80\xff";
+  static constexpr std::string_view kInteresting =
+      "\x1b\x1b\x1b[[O;1~AM<]P_\\\a\r\x7f\xc3\xa9\xe2\x82\xac\x80\x9b\x9c\x9d\xff";
   std::uniform_int_distribution<int> length(0, 40);
   std::uniform_int_distribution<int> anyByte(0, 255);
   std::uniform_int_distribution<std::size_t> pick(0, kInteresting.size() - 1);

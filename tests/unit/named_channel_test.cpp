@@ -3,6 +3,7 @@
 #include "platform/named_channel.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,6 +85,22 @@ TEST_F(NamedChannelFile, RecordsWhyACreateFails) {
   path_ = folder_.Path() / "missing" / "NUMBERS.TXT";
   EXPECT_EQ(CreateChannel(), ENOENT);
   EXPECT_FALSE(channel_.IsOpen());
+}
+
+TEST_F(NamedChannelFile, AFifoWithoutAReaderFailsAtOnceAndOneWithAReaderIsWritten) {
+  ASSERT_EQ(::mkfifo(path_.c_str(), 0666), 0);
+  EXPECT_EQ(CreateChannel(), ENXIO);  // no reader: at once, where a plain open would wait for ever
+  EXPECT_FALSE(channel_.IsOpen());
+
+  const int reader = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(CreateChannel(), 0);
+  channel_.Put(std::string(128, 'x'));
+  channel_.Close();
+  EXPECT_EQ(platform::TakeIoResult(), 0);
+  char bytes[256];
+  EXPECT_EQ(::read(reader, bytes, sizeof bytes), 128);
+  ::close(reader);
 }
 
 TEST_F(NamedChannelFile, AFullDiskRecords101WhenTheBufferIsWrittenOut) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "compose/test_composer.h"
+#include "output/output_state.h"
 #include "platform/random_source.h"
 #include "run/run_state.h"
 #include "support/console_fixture.h"
@@ -115,6 +116,35 @@ TEST_F(ScreenOutput, TwoHundredFiftyFiveTestsMakeThirtySevenPages) {
   int clears = 0;
   for (std::size_t at = 0; (at = terminal().Output().find("\x1b[2J", at)) != std::string::npos; ++at) ++clears;
   EXPECT_EQ(clears, 37);  // one a page
+}
+
+TEST(ScreenOutputInASmallWindow, APageHoldsTheTestsThatFitAboveThePauseAndAtLeastOne) {
+  struct Window {
+    int columns;
+    int rows;
+    int testsPerPage;
+  };
+  // A test takes three rows, or five where its 29 characters fill a row; the pause one row, or two.
+  const Window windows[] = {{80, 25, 7}, {100, 40, 7}, {80, 22, 7}, {80, 21, 6}, {40, 10, 2}, {29, 12, 2}, {80, 3, 1}};
+  platform::SeedRandom(7);
+  compose::ComposeTest();
+  const std::string firstLine(compose::TestBlock.View().substr(0, 29));
+  for (const Window window : windows) {
+    SCOPED_TRACE(testing::Message() << window.columns << " x " << window.rows);
+    test_support::FakeTerminal terminal(window.columns, window.rows);
+    platform::Console console(terminal, 3, "UTF-8", test_support::kProgramEnds);
+    run::NormalColor = 11;
+    run::PageKey = 0;
+    run::TestCount = 20;
+    platform::SeedRandom(7);
+    EXPECT_THROW(output::ShowOnScreen(), test_support::OutOfInput);  // it waits at the first pause
+    EXPECT_EQ(output::TestNumber, window.testsPerPage);
+    // Nothing has scrolled: the page's first test is still at the top, the pause ends on the screen.
+    if (window.rows >= 3 * window.testsPerPage + 2) {
+      EXPECT_EQ(terminal.Screen().Row(1), firstLine) << terminal.Screen().Dump();
+      EXPECT_TRUE(terminal.Screen().Row(terminal.Screen().CursorRow()).ends_with(". . .")) << terminal.Screen().Dump();
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+// The ends a fuzzed console is given: no script breaks or loses the terminal, so reaching one is a fault.
+
+#include <cstdio>
+
+#include "platform/console.h"
+
+namespace fuzz_support {
+
+inline constexpr platform::ConsoleEnds kUnreachedEnds = {
+    [] {
+      std::fputs("property broken: the console ended the run by a break\n", stderr);
+      __builtin_trap();
+    },
+    [](int) {
+      std::fputs("property broken: the console lost its terminal\n", stderr);
+      __builtin_trap();
+    }};
+
+}  // namespace fuzz_support

@@ -1,0 +1,21 @@
+#pragma once
+// The terminal's settings as the program found them, and the one routine that puts them back. They are
+// saved once, before anything is changed; every way out (the end of the run, a run-time error, the
+// break, a suspend, the handler of a fatal signal) restores them through RestoreTerminalMode, which
+// makes only async-signal-safe calls and does nothing while the terminal is as it was found.
+
+namespace platform {
+
+// Saves the settings of the terminal open as `fd`, once; returns 0 or the errno of the failure.
+int SaveTerminalMode(int fd);
+
+// No line editing, no echo, no flow control, no translation of CR or LF, no output processing; the
+// signal keys stay on. Returns 0 or the errno of the failure, with the terminal as it was found then.
+int EnterRawMode();
+
+void RestoreTerminalMode();
+
+// For the handler of a fatal signal: the colour reset, then the settings, if the program had changed them.
+void RestoreTerminalAsDying();
+
+}  // namespace platform
