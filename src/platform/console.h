@@ -52,9 +52,12 @@ class Console {
   // The end of the run: what is held is sent, then the colour reset, then the terminal is restored.
   void Finish();
 
+  // Acts on what came since the last console operation (Ctrl-C, Ctrl-Z, resizing), as every write and
+  // key read does first; the run's end calls it after its last wait, the print job's end.
+  void ActOnSignals();
+
  private:
   Console(TerminalPort& port, std::uint8_t videoModeNumber, std::string codeset, WindowSize size);
-  void ActOnSignals();
   [[noreturn]] void Break();
   void Suspend();
   void Resize();

@@ -9,7 +9,8 @@ inline constexpr int kBreakExitCode = 255;
 // The console writes out what it holds, before a report goes to standard output.
 void FlushBeforeReport();
 
-// Ends the process with the exit code: the console finishes (colour reset, terminal restored).
+// Ends the process with the exit code: a print job still open is cancelled, the console finishes
+// (colour reset, terminal restored).
 [[noreturn]] void EndRun(int exitCode);
 
 }  // namespace platform

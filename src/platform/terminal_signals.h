@@ -16,6 +16,14 @@ void InstallTerminalSignals(int terminalFd, const termios& original);
 int SignalWakeFd();  // readable when a signal has come
 TerminalSignal TakeTerminalSignal();
 
+// Ctrl-C has come (it stays so: the break ends the run). Waits outside the console poll it.
+bool BreakPending();
+// The same, as the flag that a cancellable wait of a C library reads (1 once Ctrl-C has come).
+int* BreakCancelFlag();
+// While set (-1: none), Ctrl-C shuts this socket down at once, which ends any wait on it without
+// waiting out the wait's own time.
+void ShutDownAtBreak(int socket);
+
 // Stops the process as Ctrl-Z does by default; returns when it is continued.
 void StopAsSuspended();
 
