@@ -151,7 +151,9 @@ int FinishPrintJob() {
     return 0;
   }
   job.server->StartExchange();
-  if (!PrintRequestSucceeded(job.cups->finishDocument(job.server->Http(), job.destination.c_str()))) {
+  // A wait given up leaves the library's last status as it was, a success: the clock and Ctrl-C tell.
+  if (!PrintRequestSucceeded(job.cups->finishDocument(job.server->Http(), job.destination.c_str())) ||
+      job.server->TimedOut() || BreakPending()) {
     return Failed();
   }
   ForgetJob();

@@ -125,6 +125,7 @@ void DocumentProxy::Serve() {
     }
     if (poll(watched.data(), watched.size(), -1) < 0) continue;
     if (watched[0].revents != 0) return;
+    const std::size_t polled = connections.size();
     if (watched[1].revents != 0) {
       auto connection = std::make_unique<Connection>();
       connection->client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
@@ -134,7 +135,7 @@ void DocumentProxy::Serve() {
         connections.push_back(std::move(connection));
       }
     }
-    for (std::size_t i = 0; i < connections.size(); ++i) {
+    for (std::size_t i = 0; i < polled; ++i) {
       Connection& connection = *connections[i];
       bool ended = false;
       char bytes[65536];
