@@ -12,7 +12,8 @@
 namespace platform {
 
 // How long the server may take over one exchange before it is given up; a frozen server must not
-// hang the run. The printing library may wait a second of its own on top, for a request's go-ahead.
+// hang the run. Within it, the printing library waits up to a second of its own for the server's
+// go-ahead to a request; a document's start does only that.
 inline constexpr std::chrono::milliseconds kPrintServerTimeout{2000};
 
 class PrintConnection {

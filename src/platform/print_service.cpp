@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "platform/destination_sheet.h"
 #include "platform/job_cancel.h"
@@ -39,8 +40,10 @@ class JobOptions {
   cups_option_t* Options() { return options_; }
 
  private:
-  void Add(const char* name, char* value) { options_[count_++] = {const_cast<char*>(name), value}; }
-  void Add(const char* name, const char* value) { Add(name, const_cast<char*>(value)); }
+  // The library only reads the options.
+  void Add(const char* name, const char* value) {
+    options_[count_++] = {const_cast<char*>(name), const_cast<char*>(value)};
+  }
 
   cups_option_t options_[4] = {};
   int count_ = 0;

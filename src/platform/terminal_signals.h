@@ -1,7 +1,8 @@
 #pragma once
 // The signals that concern the terminal. Ctrl-C (SIGINT), Ctrl-Z (SIGTSTP) and resizing (SIGWINCH)
 // only leave a byte in a self-pipe, which wakes the console's wait; the console acts on them at its
-// next key read or write. SIGTERM, SIGHUP and SIGQUIT end the program: their handler puts the
+// next key read or write. Ctrl-C also sets a flag and shuts down a socket, for the print server's
+// waits, which are not the console's. SIGTERM, SIGHUP and SIGQUIT end the program: their handler puts the
 // terminal back with tcsetattr and write alone, then lets the signal's default action end the process.
 
 #include <termios.h>
