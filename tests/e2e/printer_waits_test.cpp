@@ -12,7 +12,7 @@
 #include "output_menu.h"
 #include "program_under_test.h"
 #include "screen_checks.h"
-#include "support/document_proxy.h"
+#include "support/request_proxy.h"
 #include "support/keys.h"
 #include "support/print_server.h"
 #include "support/temp_folder.h"
@@ -21,7 +21,7 @@ namespace e2e {
 namespace {
 
 using std::chrono::steady_clock;
-using test_support::DocumentProxy;
+using test_support::RequestProxy;
 using test_support::ExitStatus;
 using test_support::PrintServer;
 using test_support::PtySession;
@@ -99,32 +99,45 @@ TEST_F(PrinterWaitsEndToEnd, CtrlCEndsTheProbeOfAServerThatNeverAnswers) {
   EXPECT_TRUE(ColourResetLast(session.Output()));
 }
 
-TEST_F(PrinterWaitsEndToEnd, CtrlCEndsTheWaitOfAServerThatStopsAnsweringAtTheDocument) {
-  const struct {
-    const char* what;
-    bool whileFinishing;  // else while the document starts, once the proxy has held its request back
-  } moments[] = {{"while the job's document starts", false}, {"while the job's end waits for the server", true}};
-  for (const auto& moment : moments) {
-    SCOPED_TRACE(moment.what);
+// Where the server stops answering: the request the proxy holds back, and whether the program waits at
+// the job's end (else at the request itself).
+struct Stall {
+  const char* what;
+  std::uint16_t operation;
+  bool atTheEnd;
+  std::string reportAfter;  // what stands before the run-time error report on the progress row
+};
+
+const std::string kLastProgress = "Printing test " + std::to_string(kTests) + " ";
+const Stall kStalls[] = {
+    {"at the job's creation", RequestProxy::kCreateJob, false, ""},
+    {"at the document's start", RequestProxy::kSendDocument, false, kLastProgress},
+    {"at the job's end", RequestProxy::kSendDocument, true, kLastProgress},
+};
+
+TEST_F(PrinterWaitsEndToEnd, CtrlCEndsTheWaitOfAServerThatStopsAnswering) {
+  for (const Stall& stall : kStalls) {
+    SCOPED_TRACE(stall.what);
     server_.Reset();
     server_.AddQueue(kQueue);
     server_.MakeDefault(kQueue);
-    const DocumentProxy proxy(SocketNamed("stalling.sock"), server_.SocketPath(), DocumentProxy::AtDocument::kStall);
+    const RequestProxy proxy(SocketNamed("stalling.sock"), server_.SocketPath(), stall.operation,
+                             RequestProxy::AtRequest::kStall);
     PtySession session(Options(proxy.SocketPath()));
     const std::string settingsBefore = session.TerminalSettings();
     ASSERT_TRUE(StartAtMenu(session, kTests));
     session.Type("p");
-    if (moment.whileFinishing) {
-      ASSERT_TRUE(session.WaitUntil(moment.what, [](const VtermScreen& s) {
+    if (stall.atTheEnd) {
+      ASSERT_TRUE(session.WaitUntil(stall.what, [](const VtermScreen& s) {
         return s.Row(kProgressRow) == "Printing test " + std::to_string(kTests);
       }));
     } else {
-      // The program shows nothing new while it waits for the server's go-ahead for the document.
+      // The program shows nothing new while it waits for the server there.
       const auto deadline = steady_clock::now() + std::chrono::seconds(10);
-      while (!proxy.SawDocument() && steady_clock::now() < deadline) {
+      while (!proxy.SawRequest() && steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
-      ASSERT_TRUE(proxy.SawDocument());
+      ASSERT_TRUE(proxy.SawRequest());
     }
     ExitStatus status;
     const auto took = BreakAndTime(session, status);
@@ -136,40 +149,48 @@ TEST_F(PrinterWaitsEndToEnd, CtrlCEndsTheWaitOfAServerThatStopsAnsweringAtTheDoc
   }
 }
 
-// The run-time error report at the cursor, after the last progress text.
-bool ReportsAfterProgress(const VtermScreen& screen, int code) {
-  return std::regex_match(screen.Row(kProgressRow),
-                          std::regex("Printing test " + std::to_string(kTests) + " Runtime error " +
-                                     std::to_string(code) + " at [0-9A-F]{4}:[0-9A-F]{4}\\."));
+// The run-time error report at the cursor, on the progress row after `before`.
+bool ReportsOnProgressRow(const VtermScreen& screen, const std::string& before, int code) {
+  return std::regex_match(screen.Row(kProgressRow), std::regex(before + "Runtime error " + std::to_string(code) +
+                                                               " at [0-9A-F]{4}:[0-9A-F]{4}\\."));
 }
 
-TEST_F(PrinterWaitsEndToEnd, AServerThatStopsAnsweringAtTheDocumentIsGivenUpWithTheReport) {
-  const DocumentProxy proxy(SocketNamed("stalling.sock"), server_.SocketPath(), DocumentProxy::AtDocument::kStall);
-  PtySession session(Options(proxy.SocketPath()));
-  const std::string settingsBefore = session.TerminalSettings();
-  ASSERT_TRUE(StartAtMenu(session, kTests));
-  const auto start = steady_clock::now();
-  session.Type("p");
-  // The server's two seconds for the job's end, and the printing library's one for the document's start.
-  EXPECT_EQ(session.WaitForExit(std::chrono::seconds(8)), ExitStatus::Code(110));  // ETIMEDOUT
-  EXPECT_GT(steady_clock::now() - start, std::chrono::seconds(2)) << "given up before the server's time";
-  EXPECT_TRUE(proxy.SawDocument());
-  EXPECT_TRUE(ReportsAfterProgress(session.Screen(), 110)) << session.Screen().Dump();
-  EXPECT_EQ(session.TerminalSettings(), settingsBefore);
-  EXPECT_TRUE(NothingQueuedOrPrinted());
+TEST_F(PrinterWaitsEndToEnd, AServerThatStopsAnsweringIsGivenUpWithTheReport) {
+  for (const Stall& stall : kStalls) {
+    // Left alone, a server that stops at the document's start is waited for at the job's end.
+    if (!stall.atTheEnd && stall.operation == RequestProxy::kSendDocument) continue;
+    SCOPED_TRACE(stall.what);
+    server_.Reset();
+    server_.AddQueue(kQueue);
+    server_.MakeDefault(kQueue);
+    const RequestProxy proxy(SocketNamed("stalling.sock"), server_.SocketPath(), stall.operation,
+                             RequestProxy::AtRequest::kStall);
+    PtySession session(Options(proxy.SocketPath()));
+    const std::string settingsBefore = session.TerminalSettings();
+    ASSERT_TRUE(StartAtMenu(session, kTests));
+    const auto start = steady_clock::now();
+    session.Type("p");
+    // The server's two seconds, and at the document the printing library's one for its go-ahead.
+    EXPECT_EQ(session.WaitForExit(std::chrono::seconds(8)), ExitStatus::Code(110));  // ETIMEDOUT
+    EXPECT_GT(steady_clock::now() - start, std::chrono::seconds(2)) << "given up before the server's time";
+    EXPECT_TRUE(proxy.SawRequest());
+    EXPECT_TRUE(ReportsOnProgressRow(session.Screen(), stall.reportAfter, 110)) << session.Screen().Dump();
+    EXPECT_EQ(session.TerminalSettings(), settingsBefore);
+    EXPECT_TRUE(NothingQueuedOrPrinted());
+  }
 }
 
 TEST_F(PrinterWaitsEndToEnd, ADocumentRefusedAtItsEndGivesTheReportAndItsCode) {
   // The server refuses the document as too large: the device takes no more, as a full disk.
-  const DocumentProxy proxy(SocketNamed("refusing.sock"), server_.SocketPath(), DocumentProxy::AtDocument::kRefuse,
-                            0x0408);
+  const RequestProxy proxy(SocketNamed("refusing.sock"), server_.SocketPath(), RequestProxy::kSendDocument,
+                           RequestProxy::AtRequest::kRefuse, 0x0408);
   PtySession session(Options(proxy.SocketPath()));
   const std::string settingsBefore = session.TerminalSettings();
   ASSERT_TRUE(StartAtMenu(session, kTests));
   session.Type("p");
   EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(101));
-  EXPECT_TRUE(proxy.SawDocument());
-  EXPECT_TRUE(ReportsAfterProgress(session.Screen(), 101)) << session.Screen().Dump();
+  EXPECT_TRUE(proxy.SawRequest());
+  EXPECT_TRUE(ReportsOnProgressRow(session.Screen(), kLastProgress, 101)) << session.Screen().Dump();
   EXPECT_EQ(session.TerminalSettings(), settingsBefore);
   EXPECT_TRUE(NothingQueuedOrPrinted());
 }

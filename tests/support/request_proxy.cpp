@@ -1,4 +1,4 @@
-#include "support/document_proxy.h"
+#include "support/request_proxy.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,8 +16,6 @@
 
 namespace test_support {
 namespace {
-
-constexpr std::uint16_t kSendDocument = 0x0006;
 
 sockaddr_un AddressOf(const std::string& path) {
   sockaddr_un address{};
@@ -71,15 +69,15 @@ std::string Refusal(const std::string& stream, std::size_t ipp, std::uint16_t st
 
 // One client's connection and the proxy's own to the server. The client's bytes are kept, so that a
 // request is looked at whole before any of it is passed on.
-struct DocumentProxy::Connection {
-  enum class State { kPassing, kStalled, kTakingDocument, kRefused };
+struct RequestProxy::Connection {
+  enum class State { kPassing, kStalled, kTakingRequest, kRefused };
   int client = -1;
   int server = -1;
   State state = State::kPassing;
   std::string fromClient;
   std::size_t passed = 0;       // of fromClient, passed on to the server
   std::size_t scanned = 0;      // of fromClient, looked at for request heads
-  std::size_t documentIpp = 0;  // where the held document request's IPP message starts
+  std::size_t heldIpp = 0;      // where the held request's IPP message starts
 
   ~Connection() {
     if (client >= 0) close(client);
@@ -87,10 +85,11 @@ struct DocumentProxy::Connection {
   }
 };
 
-DocumentProxy::DocumentProxy(std::string socketPath, std::string serverSocketPath, AtDocument action,
-                             std::uint16_t refusal)
+RequestProxy::RequestProxy(std::string socketPath, std::string serverSocketPath, std::uint16_t operation,
+                           AtRequest action, std::uint16_t refusal)
     : socketPath_(std::move(socketPath)),
       serverSocketPath_(std::move(serverSocketPath)),
+      operation_(operation),
       action_(action),
       refusal_(refusal) {
   const sockaddr_un address = AddressOf(socketPath_);
@@ -99,12 +98,12 @@ DocumentProxy::DocumentProxy(std::string socketPath, std::string serverSocketPat
       listen(listener_, 16) < 0 || pipe2(stopPipe_, O_CLOEXEC) < 0) {
     const std::string error = std::strerror(errno);
     if (listener_ >= 0) close(listener_);
-    throw std::runtime_error("document proxy on " + socketPath_ + ": " + error);
+    throw std::runtime_error("request proxy on " + socketPath_ + ": " + error);
   }
   thread_ = std::thread([this] { Serve(); });
 }
 
-DocumentProxy::~DocumentProxy() {
+RequestProxy::~RequestProxy() {
   const char stop = 's';
   [[maybe_unused]] const ssize_t written = write(stopPipe_[1], &stop, 1);
   thread_.join();
@@ -114,7 +113,7 @@ DocumentProxy::~DocumentProxy() {
   unlink(socketPath_.c_str());
 }
 
-void DocumentProxy::Serve() {
+void RequestProxy::Serve() {
   std::vector<std::unique_ptr<Connection>> connections;
   const sockaddr_un server = AddressOf(serverSocketPath_);
   for (;;) {
@@ -156,7 +155,7 @@ void DocumentProxy::Serve() {
         }
       }
       // Pass on what the client sent, up to the first request whose head is not all there yet or
-      // that carries a document.
+      // that is the one to act on.
       std::size_t hold = std::string::npos;
       while (connection.state == Connection::State::kPassing) {
         const std::size_t headersEnd = connection.fromClient.find("\r\n\r\n", connection.scanned);
@@ -169,12 +168,12 @@ void DocumentProxy::Serve() {
         }
         const unsigned operation = static_cast<unsigned char>(connection.fromClient[ipp + 2]) << 8 |
                                    static_cast<unsigned char>(connection.fromClient[ipp + 3]);
-        if (operation == kSendDocument) {
+        if (operation == operation_) {
           hold = requestStart;
-          connection.documentIpp = ipp;
-          connection.state = action_ == AtDocument::kStall ? Connection::State::kStalled
-                                                           : Connection::State::kTakingDocument;
-          sawDocument_ = true;
+          connection.heldIpp = ipp;
+          connection.state = action_ == AtRequest::kStall ? Connection::State::kStalled
+                                                           : Connection::State::kTakingRequest;
+          sawRequest_ = true;
           break;
         }
         connection.scanned = headersEnd + 4;
@@ -186,10 +185,10 @@ void DocumentProxy::Serve() {
           connection.passed = passable;
         }
       }
-      // The document ends with the empty chunk; then it is refused.
-      if (connection.state == Connection::State::kTakingDocument &&
-          connection.fromClient.find("\r\n0\r\n\r\n", connection.documentIpp) != std::string::npos) {
-        const std::string refusal = Refusal(connection.fromClient, connection.documentIpp, refusal_);
+      // The request ends with the empty chunk; then it is refused.
+      if (connection.state == Connection::State::kTakingRequest &&
+          connection.fromClient.find("\r\n0\r\n\r\n", connection.heldIpp) != std::string::npos) {
+        const std::string refusal = Refusal(connection.fromClient, connection.heldIpp, refusal_);
         SendAll(connection.client, refusal.data(), refusal.size());
         connection.state = Connection::State::kRefused;
       }
