@@ -1,11 +1,10 @@
 // Every wait on the print server is bounded and broken by Ctrl-C: a server that never answers the
-// probe, one that stops answering once the job's document is being sent, one that refuses the
-// document at its end. A job cut short is cancelled, so that nothing half-made stays queued.
+// probe, one that stops answering at the job's creation or once its document is being sent, one that
+// refuses the document at its end. A job cut short is cancelled, so that nothing half-made stays queued.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <regex>
 #include <thread>
 
