@@ -2,7 +2,7 @@
 # Both install only the Debian packages that are missing, then build with CMake and Ninja.
 
 BUILD_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libcups2-dev dpkg-dev
-TEST_PACKAGES  := libgtest-dev libvterm-dev faketime cups-daemon cups-client groff-base clang libclang-rt-14-dev
+TEST_PACKAGES  := libgtest-dev libvterm-dev faketime cups-daemon cups-client groff-base clang libclang-rt-14-dev cups-filters poppler-utils
 
 BUILD_DIR := build
 ASAN_DIR  := build-asan

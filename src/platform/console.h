@@ -65,7 +65,8 @@ class Console {
   void Finish();
 
   // Acts on the signals that came: the break, a suspend, a resize. Called at every key read and write,
-  // and by any other wait that a signal interrupted (a file open or write).
+  // by any other wait that a signal interrupted (a file open or write), and by the run's end after its
+  // last wait, the print job's end.
   void ActOnSignals();
 
  private:

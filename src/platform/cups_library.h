@@ -7,20 +7,43 @@
 namespace platform {
 
 struct CupsLibrary {
+  // The server and the connection to it.
   decltype(&::cupsServer) server;
   decltype(&::ippPort) port;
   decltype(&::cupsEncryption) encryption;
+  decltype(&::cupsUser) user;
   decltype(&::httpConnect2) connect;
   decltype(&::httpSetTimeout) setTimeout;
+  decltype(&::httpGetFd) fd;
+  decltype(&::httpWait) wait;
+  decltype(&::httpFlushWrite) flushWrite;
   decltype(&::httpClose) close;
+  // The default destination and its sheet.
   decltype(&::cupsGetNamedDest) getNamedDest;
   decltype(&::cupsGetOption) getOption;
   decltype(&::cupsFreeDests) freeDests;
+  decltype(&::cupsCopyDestInfo) copyDestInfo;
+  decltype(&::cupsFindDestDefault) findDestDefault;
+  decltype(&::cupsFreeDestInfo) freeDestInfo;
+  decltype(&::ippGetCollection) getCollection;
+  decltype(&::ippFindAttribute) findAttribute;
+  decltype(&::ippGetInteger) getInteger;
+  // The job.
   decltype(&::cupsCreateJob) createJob;
   decltype(&::cupsStartDocument) startDocument;
   decltype(&::cupsWriteRequestData) writeRequestData;
   decltype(&::cupsFinishDocument) finishDocument;
   decltype(&::cupsLastError) lastError;
+  // A request sent without waiting for the server (the cancel of a job cut short).
+  decltype(&::ippNewRequest) newRequest;
+  decltype(&::ippAddString) addString;
+  decltype(&::ippLength) length;
+  decltype(&::ippWrite) write;
+  decltype(&::ippDelete) deleteRequest;
+  decltype(&::httpClearFields) clearFields;
+  decltype(&::httpSetField) setField;
+  decltype(&::httpSetLength) setLength;
+  decltype(&::httpPost) post;
 };
 
 // The library, loaded on the first call; null when it is not installed.

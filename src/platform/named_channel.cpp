@@ -159,7 +159,7 @@ void NamedChannel::Close() {
   if (!IoErrorPending()) WriteOut();
   if (printerOpen_) {
     printerOpen_ = false;
-    FinishPrintJob();
+    if (const int error = FinishPrintJob(); error != 0) RecordIoError(error);
     return;
   }
   const int error = CloseOnce(fd_);

@@ -1,53 +1,87 @@
 #include "platform/print_service.h"
 
-#include <sys/socket.h>
-
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
-#include "platform/cups_library.h"
+#include "platform/destination_sheet.h"
+#include "platform/job_cancel.h"
+#include "platform/page_layout.h"
+#include "platform/print_status_code.h"
+#include "platform/terminal_signals.h"
 
 namespace platform {
 namespace {
 
 constexpr const char* kJobTitle = "Numbers tests";
 
-// Gives up a request that the server has not answered within the timeout.
-int StopWaiting(http_t*, void* tooSlow) {
-  *static_cast<bool*>(tooSlow) = true;
-  return 0;
-}
-
-// Once the job runs, the program waits for the server as long as it takes, like a printer port.
-int KeepWaiting(http_t*, void*) { return 1; }
-
-http_t* ConnectToServer(const CupsLibrary& cups, bool& tooSlow) {
-  int cancel = 0;
-  http_t* http = cups.connect(cups.server(), cups.port(), nullptr, AF_UNSPEC, cups.encryption(), 1,
-                              static_cast<int>(kPrintServerTimeout.count()), &cancel);
-  if (http != nullptr) {
-    cups.setTimeout(http, std::chrono::duration<double>(kPrintServerTimeout).count(), StopWaiting, &tooSlow);
-  } else if (errno == ETIMEDOUT) {
-    tooSlow = true;
-  }
-  return http;
-}
-
 std::string OptionOf(const CupsLibrary& cups, const cups_dest_t& destination, const char* name) {
   const char* value = cups.getOption(name, destination.num_options, destination.options);
   return value != nullptr ? value : "";
 }
 
-// The run's print job: its connection, destination and job number while its document is open.
+// The job's options: the text's usual look, which the layout counts on, and the text area that makes
+// each sheet hold whole tests. A queue that does not render text (a raw queue) ignores them.
+class JobOptions {
+ public:
+  explicit JobOptions(const std::optional<Sheet>& sheet) {
+    Add("cpi", "10");
+    Add("lpi", "6");
+    const std::optional<TextArea> area = sheet ? WholeTestTextArea(*sheet) : std::nullopt;
+    if (!area) return;
+    std::snprintf(top_, sizeof top_, "%d", area->top);
+    std::snprintf(bottom_, sizeof bottom_, "%d", area->bottom);
+    Add("page-top", top_);
+    Add("page-bottom", bottom_);
+  }
+  int Count() const { return count_; }
+  cups_option_t* Options() { return options_; }
+
+ private:
+  // The library only reads the options.
+  void Add(const char* name, const char* value) {
+    options_[count_++] = {const_cast<char*>(name), const_cast<char*>(value)};
+  }
+
+  cups_option_t options_[4] = {};
+  int count_ = 0;
+  char top_[16] = {};
+  char bottom_[16] = {};
+};
+
+// The run's print job: its connection while its document is open, its destination, and its number
+// once the server has created it.
 struct OpenJob {
   const CupsLibrary* cups = nullptr;
-  http_t* http = nullptr;
+  std::optional<PrintConnection> server;
   std::string destination;
-  bool tooSlow = false;
+  int id = 0;
 };
 OpenJob job;
 
-int LastErrorAsErrno() { return errno != 0 ? errno : EIO; }
+void ForgetJob() {
+  job.server.reset();
+  job.destination.clear();
+  job.id = 0;
+}
+
+// Drops the job's connection (the server discards the unfinished document) and cancels the job.
+void AbandonJob() {
+  job.server.reset();
+  if (job.id != 0) SendCancelJob(*job.cups, job.id);
+  ForgetJob();
+}
+
+// The code a failed exchange records, the job being abandoned; none when Ctrl-C broke the wait.
+int Failed() {
+  const int code = BreakPending()               ? 0
+                   : job.server->TimedOut()     ? ETIMEDOUT
+                                                : IoCodeForPrintStatus(job.cups->lastError());
+  AbandonJob();
+  return code;
+}
 
 }  // namespace
 
@@ -55,14 +89,13 @@ DestinationView ProbeDefaultDestination() {
   DestinationView view;
   const CupsLibrary* cups = LoadCupsLibrary();
   if (cups == nullptr) return view;  // no printing service on this system
-  bool tooSlow = false;
-  http_t* http = ConnectToServer(*cups, tooSlow);
-  if (http == nullptr) {
-    view.server = tooSlow ? DestinationView::Server::kTooSlow : DestinationView::Server::kNoAnswer;
+  const PrintConnection server(*cups);
+  if (!server.Connected()) {
+    view.server = server.TimedOut() ? DestinationView::Server::kTooSlow : DestinationView::Server::kNoAnswer;
     return view;
   }
-  cups_dest_t* destination = cups->getNamedDest(http, nullptr, nullptr);
-  view.server = tooSlow ? DestinationView::Server::kTooSlow : DestinationView::Server::kAnswered;
+  cups_dest_t* destination = cups->getNamedDest(server.Http(), nullptr, nullptr);
+  view.server = server.TimedOut() ? DestinationView::Server::kTooSlow : DestinationView::Server::kAnswered;
   if (destination != nullptr) {
     view.found = true;
     view.accepting = OptionOf(*cups, *destination, "printer-is-accepting-jobs") == "true";
@@ -70,53 +103,66 @@ DestinationView ProbeDefaultDestination() {
     view.reasons = OptionOf(*cups, *destination, "printer-state-reasons");
     cups->freeDests(1, destination);
   }
-  cups->close(http);
   return view;
 }
 
 int OpenPrintJob() {
   const CupsLibrary* cups = LoadCupsLibrary();
   if (cups == nullptr) return ENOENT;
-  FinishPrintJob();
-  errno = 0;
-  job = OpenJob{};
+  AbandonJob();
+  if (BreakPending()) return 0;
   job.cups = cups;
-  job.http = ConnectToServer(*cups, job.tooSlow);
-  if (job.http == nullptr) return LastErrorAsErrno();
-  cups_dest_t* destination = cups->getNamedDest(job.http, nullptr, nullptr);
-  if (destination == nullptr) {
-    cups->close(job.http);
-    job.http = nullptr;
-    return LastErrorAsErrno();
-  }
+  job.server.emplace(*cups);
+  if (!job.server->Connected()) return Failed();
+  http_t* http = job.server->Http();
+  cups_dest_t* destination = cups->getNamedDest(http, nullptr, nullptr);
+  if (destination == nullptr) return Failed();
   job.destination = destination->name;
+  job.server->StartExchange();
+  const std::optional<Sheet> sheet = DefaultSheet(*cups, http, *destination);
   cups->freeDests(1, destination);
-  cups->setTimeout(job.http, std::chrono::duration<double>(kPrintServerTimeout).count(), KeepWaiting, nullptr);
-  const int jobId = cups->createJob(job.http, job.destination.c_str(), kJobTitle, 0, nullptr);
-  if (jobId == 0 ||
-      cups->startDocument(job.http, job.destination.c_str(), jobId, kJobTitle, CUPS_FORMAT_TEXT, 1) !=
-          HTTP_STATUS_CONTINUE) {
-    cups->close(job.http);
-    job.http = nullptr;
-    return LastErrorAsErrno();
+  if (BreakPending() || job.server->TimedOut()) return Failed();
+  JobOptions options(sheet);
+  job.server->StartExchange();
+  job.id = cups->createJob(http, job.destination.c_str(), kJobTitle, options.Count(), options.Options());
+  if (job.id == 0) return Failed();
+  job.server->StartExchange();
+  if (cups->startDocument(http, job.destination.c_str(), job.id, kJobTitle, CUPS_FORMAT_TEXT, 1) !=
+      HTTP_STATUS_CONTINUE) {
+    return Failed();
   }
   return 0;
 }
 
 int SendToPrintJob(std::string_view bytes) {
-  if (job.http == nullptr) return EBADF;
-  errno = 0;
-  if (job.cups->writeRequestData(job.http, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
-    return LastErrorAsErrno();
+  if (BreakPending()) return 0;
+  if (!job.server) return EBADF;
+  job.server->StartExchange();
+  http_t* http = job.server->Http();
+  // The library holds small writes back; the bytes go to the server now, at the end of their statement.
+  if (job.cups->writeRequestData(http, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE ||
+      job.cups->flushWrite(http) < 0) {
+    return Failed();
   }
   return 0;
 }
 
-void FinishPrintJob() {
-  if (job.http == nullptr) return;
-  job.cups->finishDocument(job.http, job.destination.c_str());
-  job.cups->close(job.http);
-  job.http = nullptr;
+int FinishPrintJob() {
+  if (!job.server) return 0;
+  if (BreakPending()) {
+    AbandonJob();
+    return 0;
+  }
+  job.server->StartExchange();
+  // A wait given up leaves the library's last status as it was, a success: the clock and Ctrl-C tell.
+  if (!PrintRequestSucceeded(job.cups->finishDocument(job.server->Http(), job.destination.c_str())) ||
+      job.server->TimedOut() || BreakPending()) {
+    return Failed();
+  }
+  ForgetJob();
+  return 0;
 }
+
+void CancelPrintJob() { AbandonJob(); }
 
 }  // namespace platform

@@ -3,16 +3,17 @@
 // of it, and the one print job of the run that the printer device PRN stands for. The destination and
 // the server are the ones the printing library's own rules name (LPDEST, PRINTER, lpoptions, the
 // server's default; CUPS_SERVER, client.conf); the program configures nothing of this itself.
+//
+// Every wait on the server is bounded (see print_connection.h) and broken by Ctrl-C. A wait that
+// Ctrl-C broke fails nothing: the job is cancelled, later calls do nothing, and the console ends the
+// run at its next operation.
 
-#include <chrono>
 #include <string>
 #include <string_view>
 
-namespace platform {
+#include "platform/print_connection.h"
 
-// How long the probe waits for the server to answer; a frozen server must not hang the menu. The
-// printing library waits one second of its own first, so the probe gives up after about three.
-inline constexpr std::chrono::milliseconds kPrintServerTimeout{2000};
+namespace platform {
 
 struct DestinationView {
   enum class Server { kAnswered, kNoAnswer, kTooSlow };
@@ -25,11 +26,15 @@ struct DestinationView {
 
 DestinationView ProbeDefaultDestination();
 
-// Opens the job ("Numbers tests", plain text) and its one document; returns 0 or an errno.
+// Opens the job ("Numbers tests", plain text, its sheets laid out in whole tests) and its one
+// document; returns 0 or an I/O code.
 int OpenPrintJob();
-// Hands bytes to the server; returns 0 or an errno.
+// Hands the bytes to the server at once; returns 0 or an I/O code.
 int SendToPrintJob(std::string_view bytes);
-// Finishes the document, so that the server prints the job. Nothing to do when no job is open.
-void FinishPrintJob();
+// Finishes the document, so that the server prints the job; returns 0 or an I/O code (a job whose
+// end the server refuses is cancelled). Nothing to do when no job is open.
+int FinishPrintJob();
+// Cancels the job, if one is open, so that nothing half-made is left queued.
+void CancelPrintJob();
 
 }  // namespace platform

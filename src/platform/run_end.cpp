@@ -12,7 +12,7 @@ void FlushBeforeReport() {
 }
 
 void EndRun(int exitCode) {
-  FinishPrintJob();  // the server prints a job only once its document is finished
+  CancelPrintJob();  // a job still open here was cut short: nothing half-made is left queued
   if (Console* console = ActiveConsole()) console->Finish();
   std::exit(exitCode);
 }

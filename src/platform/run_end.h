@@ -10,7 +10,8 @@ inline constexpr int kNoTerminalExitCode = 1;  // none at start, or one that can
 // The console writes out what it holds, before a report goes to standard output.
 void FlushBeforeReport();
 
-// Ends the process with the exit code: the console finishes (colour reset, terminal restored).
+// Ends the process with the exit code: a print job still open is cancelled, the console finishes
+// (colour reset, terminal restored).
 [[noreturn]] void EndRun(int exitCode);
 
 }  // namespace platform

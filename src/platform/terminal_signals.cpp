@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <type_traits>
 
 #include "platform/terminal_mode.h"
 
@@ -27,10 +29,20 @@ constexpr int kFatalSignals[] = {SIGHUP,  SIGQUIT, SIGTERM,   SIGSEGV, SIGBUS,  
 // A stack overflow is a SIGSEGV with no stack left: its handler runs on a stack of its own.
 alignas(16) char handlerStack[64 * 1024];
 
+// Ctrl-C, for waits outside the console. Never cleared: the break ends the run. An int, because the
+// printing library's connect reads it through its cancel pointer.
+static_assert(std::is_same_v<sig_atomic_t, int>);
+volatile sig_atomic_t breakFlag = 0;
+volatile sig_atomic_t socketToShutAtBreak = -1;
+
 void NoteSignal(int signal) {
   const int savedErrno = errno;
   const char byte = signal == SIGINT ? 'C' : signal == SIGTSTP ? 'Z' : 'W';
   signalCame = 1;
+  if (signal == SIGINT) {
+    breakFlag = 1;
+    if (const int socket = socketToShutAtBreak; socket >= 0) ::shutdown(socket, SHUT_RDWR);
+  }
   [[maybe_unused]] const ssize_t ignored = ::write(wakePipe[1], &byte, 1);
   errno = savedErrno;
 }
@@ -104,6 +116,12 @@ TerminalSignal TakeTerminalSignal() {
   }
   return TerminalSignal::kNone;
 }
+
+bool BreakPending() { return breakFlag != 0; }
+
+int* BreakCancelFlag() { return const_cast<int*>(&breakFlag); }
+
+void ShutDownAtBreak(int socket) { socketToShutAtBreak = socket; }
 
 void StopAsSuspended() {
   ::signal(SIGTSTP, SIG_DFL);

@@ -1,7 +1,7 @@
 #include "run/run_program.h"
 
+#include "platform/normal_end.h"
 #include "platform/run_checks.h"
-#include "platform/run_end.h"
 #include "platform/start.h"
 #include "run/count_prompt.h"
 #include "run/output_menu.h"
@@ -17,7 +17,7 @@ void RunProgram() {
   StartUp();
   AskForCount();
   if (TestCount > 0) ChooseOutputUntilDone();
-  platform::EndRun(0);
+  platform::EndNormally();
 }
 
 }  // namespace run

@@ -147,6 +147,9 @@ std::string PassThroughPpd(const fs::path& filter) {
          "*PaperDimension A4: \"595 842\"\n";
 }
 
+// The PDF printer of cups-filters: its PPD sends plain text through texttopdf and pdftopdf.
+constexpr const char* kGenericPdfPpd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
+
 std::vector<char*> PointersTo(const std::vector<std::string>& strings) {
   std::vector<char*> pointers;
   for (const std::string& text : strings) pointers.push_back(const_cast<char*>(text.c_str()));
@@ -304,6 +307,13 @@ void PrintServer::AddQueue(const std::string& name) {
   if (std::find(queues_.begin(), queues_.end(), name) == queues_.end()) queues_.push_back(name);
 }
 
+void PrintServer::AddPdfQueue(const std::string& name, const std::string& pageSize) {
+  fs::remove(PrintedFile(name));
+  Admin({"lpadmin", "-h", socketPath_, "-p", name, "-E", "-v", "file://" + PrintedFile(name), "-P",
+         kGenericPdfPpd, "-o", "PageSize=" + pageSize});
+  if (std::find(queues_.begin(), queues_.end(), name) == queues_.end()) queues_.push_back(name);
+}
+
 void PrintServer::Reset() {
   for (const std::string& name : queues_) {
     Admin({"lpadmin", "-h", socketPath_, "-x", name});
@@ -332,6 +342,11 @@ bool PrintServer::WaitUntilIdle(const std::string& name, std::chrono::millisecon
     if (steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(kPollInterval);
   }
+}
+
+std::string PrintServer::PendingJobs() const {
+  const CommandResult pending = RunTool({"lpstat", "-h", socketPath_, "-o"});
+  return pending.output + pending.errors;
 }
 
 std::string PrintServer::PrintedFile(const std::string& name) const { return folder_ + "/printed-" + name; }

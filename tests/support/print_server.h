@@ -37,6 +37,10 @@ class PrintServer {
 
   // An enabled queue that accepts jobs and prints plain text unchanged to PrintedFile(name).
   void AddQueue(const std::string& name);
+  // A queue that prints through the real filter chain of the generic PDF printer (text to PDF) on
+  // sheets of `pageSize` (its PPD's names: A4, Letter, A4.Fullbleed ...), writing the PDF to
+  // PrintedFile(name).
+  void AddPdfQueue(const std::string& name, const std::string& pageSize);
   // Back to a server without queues (so without a default destination) that has printed nothing.
   void Reset();
   void MakeDefault(const std::string& name);
@@ -50,6 +54,8 @@ class PrintServer {
   std::string PrintedFile(const std::string& name) const;
   std::string Printed(const std::string& name) const;  // its bytes; empty if nothing was printed
   std::vector<PrintedJob> PrintedJobs() const;          // all the server printed, oldest first
+  // The jobs the server still holds on any queue, as lpstat lists them; empty when none is left.
+  std::string PendingJobs() const;
 
   // The server's log (debug level) from `offset` on, for a failed test to show.
   std::size_t LogSize() const;

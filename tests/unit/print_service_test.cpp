@@ -131,7 +131,7 @@ ProbeOutcome ProbeInChild(std::chrono::seconds deadline) {
 TEST_F(PrintServiceTest, ProbeGivesUpOnAServerThatDoesNotAnswer) {
   const test_support::FrozenServer frozen(server_.Folder() + "/frozen.sock");
   UsePrintServerAt(frozen.SocketPath());
-  // A hang check, not a speed test: the probe's own limit is 3 s.
+  // A hang check, not a speed test: the probe's own limit is 2 s, and the library's go-ahead 1 s more.
   const ProbeOutcome outcome = ProbeInChild(std::chrono::seconds(10));
   ASSERT_TRUE(outcome.status.has_value()) << "the probe still waits after 10 s";
   EXPECT_EQ(*outcome.status, 0x01)
@@ -154,7 +154,7 @@ TEST_F(PrintServiceTest, JobPrintsExactlyTheBytesSentAsOnePlainTextJob) {
     ASSERT_EQ(platform::SendToPrintJob(record), 0) << "record " << number;
     sent += record;
   }
-  platform::FinishPrintJob();
+  ASSERT_EQ(platform::FinishPrintJob(), 0);
   ASSERT_TRUE(server_.WaitUntilIdle("desk"));
 
   const std::string printed = server_.Printed("desk");
@@ -184,7 +184,7 @@ TEST_F(PrintServiceTest, JobCannotOpenWhereNothingWouldPrintIt) {
     failing.arrange(server_);
     EXPECT_NE(platform::OpenPrintJob(), 0);
     EXPECT_NE(platform::SendToPrintJob("12345\r\n"), 0) << "no job is open to take the bytes";
-    platform::FinishPrintJob();
+    EXPECT_EQ(platform::FinishPrintJob(), 0) << "no job is open to finish";
   }
   EXPECT_TRUE(server_.PrintedJobs().empty());
 }

@@ -1,0 +1,10 @@
+#pragma once
+// The normal end of the run, exit code 0. The print job's document is finished first, so that the
+// server prints it: a server that refuses it then stops the run with the run-time error report, and
+// Ctrl-C while it finishes ends the run as a break.
+
+namespace platform {
+
+[[noreturn]] void EndNormally();
+
+}  // namespace platform

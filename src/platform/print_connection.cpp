@@ -1,0 +1,50 @@
+#include "platform/print_connection.h"
+
+#include <sys/socket.h>
+
+#include "platform/terminal_signals.h"
+
+namespace platform {
+namespace {
+
+using std::chrono::steady_clock;
+
+// How often a wait looks at its clock.
+constexpr std::chrono::duration<double> kWaitSlice{0.1};
+
+}  // namespace
+
+PrintConnection::PrintConnection(const CupsLibrary& cups) : cups_(cups) {
+  const auto start = steady_clock::now();
+  http_ = cups_.connect(cups_.server(), cups_.port(), nullptr, AF_UNSPEC, cups_.encryption(), 1,
+                        static_cast<int>(kPrintServerTimeout.count()), BreakCancelFlag());
+  if (http_ == nullptr) {
+    timedOut_ = !BreakPending() && steady_clock::now() - start >= kPrintServerTimeout;
+    return;
+  }
+  ShutDownAtBreak(cups_.fd(http_));
+  if (BreakPending()) ::shutdown(cups_.fd(http_), SHUT_RDWR);  // Ctrl-C came before the socket was known
+  cups_.setTimeout(http_, kWaitSlice.count(), KeepWaiting, this);
+  StartExchange();
+}
+
+PrintConnection::~PrintConnection() {
+  if (http_ == nullptr) return;
+  ShutDownAtBreak(-1);
+  cups_.close(http_);
+}
+
+void PrintConnection::StartExchange() {
+  deadline_ = steady_clock::now() + kPrintServerTimeout;
+  timedOut_ = false;
+}
+
+int PrintConnection::KeepWaiting(http_t*, void* connection) {
+  auto& self = *static_cast<PrintConnection*>(connection);
+  if (BreakPending()) return 0;
+  if (steady_clock::now() < self.deadline_) return 1;
+  self.timedOut_ = true;
+  return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+// A proxy in front of the private print server that passes everything on, in both directions, except
+// one kind of request (by its IPP operation: Create-Job, Send-Document ...). At that request it either
+// stops passing anything on that connection, so that the program meets a server that stops answering
+// there, or, for a request sent in chunks (a document), takes the whole of it and answers it with a
+// refusal. Other connections (a cancel, say) still pass. It serves on its own Unix socket, from a
+// thread of its own.
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+namespace test_support {
+
+class RequestProxy {
+ public:
+  enum class AtRequest { kStall, kRefuse };
+  static constexpr std::uint16_t kCreateJob = 0x0005;
+  static constexpr std::uint16_t kSendDocument = 0x0006;
+
+  // Acts on requests of `operation`; refusals answer with `refusal`, an IPP status code.
+  RequestProxy(std::string socketPath, std::string serverSocketPath, std::uint16_t operation, AtRequest action,
+               std::uint16_t refusal = 0x0408);
+  ~RequestProxy();
+  RequestProxy(const RequestProxy&) = delete;
+  RequestProxy& operator=(const RequestProxy&) = delete;
+
+  const std::string& SocketPath() const { return socketPath_; }
+  // The request has come (and was held back or refused).
+  bool SawRequest() const { return sawRequest_; }
+
+ private:
+  struct Connection;
+  void Serve();
+
+  std::string socketPath_;
+  std::string serverSocketPath_;
+  std::uint16_t operation_;
+  AtRequest action_;
+  std::uint16_t refusal_;
+  int listener_ = -1;
+  int stopPipe_[2] = {-1, -1};
+  std::atomic<bool> sawRequest_{false};
+  std::thread thread_;
+};
+
+}  // namespace test_support
