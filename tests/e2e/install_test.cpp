@@ -1,5 +1,5 @@
 // `cmake --install` into a temporary DESTDIR: the files land where a Linux user expects them, the
-// man page renders without warnings, and the installed program works.
+// man page (compressed, as man reads it) renders without warnings, and the installed program works.
 
 #include <gtest/gtest.h>
 
@@ -29,14 +29,16 @@ TEST(InstallEndToEnd, PutsTheProgramItsManPageAndReadmeUnderThePrefixAndTheProgr
 
   const fs::path prefix = destdir.Path() / "usr/local";
   const fs::path program = prefix / "bin/morse-numbers";
-  const fs::path manPage = prefix / "share/man/man1/morse-numbers.1";
+  const fs::path manPage = prefix / "share/man/man1/morse-numbers.1.gz";
   EXPECT_TRUE(fs::is_regular_file(program));
   EXPECT_NE(fs::status(program).permissions() & fs::perms::others_exec, fs::perms::none);
   EXPECT_TRUE(fs::is_regular_file(manPage));
-  EXPECT_TRUE(fs::is_regular_file(prefix / "share/doc/morse-numbers/README.md"));
+  for (const char* document : {"README.md", "copyright", "changelog.gz"}) {
+    EXPECT_TRUE(fs::is_regular_file(prefix / "share/doc/morse-numbers" / document)) << document;
+  }
 
   test_support::CommandOptions rendering;
-  rendering.command = {"groff", "-ww", "-z", "-man", manPage.string()};
+  rendering.command = {"sh", "-c", "gzip -dc \"$0\" | groff -ww -z -man", manPage.string()};
   const auto render = RunCommand(rendering);
   EXPECT_EQ(render.status, ExitStatus::Code(0));
   EXPECT_EQ(render.errors, "") << "the man page has warnings";
