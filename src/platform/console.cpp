@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
+#include "platform/console_flush.h"
 #include "platform/io_result.h"
 #include "platform/line_reader.h"
 #include "platform/run_end.h"
@@ -17,6 +19,10 @@ WindowSize Capped(WindowSize size) { return {std::min(size.columns, 255), std::m
 
 Console* ActiveConsole() { return active; }
 
+void BringTerminalUpToDate() {
+  if (active != nullptr) active->BringUpToDate();
+}
+
 Console::Console(TerminalPort& port, std::uint8_t videoModeNumber, std::string codeset)
     : Console(port, videoModeNumber, std::move(codeset), Capped(port.Size())) {}
 
@@ -25,7 +31,8 @@ Console::Console(TerminalPort& port, std::uint8_t videoModeNumber, std::string c
       charset_(std::move(codeset)),
       model_(size.columns, size.rows),
       renderer_(videoModeNumber, charset_, model_.Columns(), model_.Rows()),
-      decoder_(charset_) {
+      decoder_(charset_),
+      lastFrame_(port.Now()) {
   mode_ = {videoModeNumber, model_.Rows() > 25};
   active = this;
 }
@@ -39,13 +46,12 @@ void Console::SetForeground(std::uint8_t colour) { model_.SetColour(colour & 15)
 void Console::ClearScreen() {
   ActOnSignals();
   model_.Clear();
-  renderer_.Clear(model_.Colour());
+  renderer_.Cleared();
 }
 
 void Console::ClearToEndOfLine() {
   ActOnSignals();
   model_.ClearToEndOfLine();
-  renderer_.ClearToEndOfLine(model_.Cursor(), model_.Colour());
 }
 
 void Console::GoTo(int column, int row) { model_.GoTo(column, row); }
@@ -61,27 +67,28 @@ void Console::Write(std::string_view text) {
       case 8:
         model_.Backspace();
         break;
-      case 10: {
-        const Position at = model_.Cursor();
-        if (model_.LineFeed()) renderer_.ScrollFromBottomRow(at);
+      case 10:
+        if (model_.LineFeed()) renderer_.Scrolled();
         break;
-      }
       case 13:
         model_.CarriageReturn();
         break;
-      default: {
-        const Position at = model_.Cursor();
-        model_.Put(character);  // may scroll: the cell is told as it was written
-        renderer_.Character(at, Cell{character, model_.Colour()});
-      }
+      default:
+        if (model_.Put(character)) renderer_.Scrolled();
     }
   }
 }
 
 int Console::EndStatement() {
-  const std::string bytes = renderer_.TakeStatement(model_.Cursor());
-  if (bytes.empty()) return 0;
-  return port_.Write(bytes);
+  if (port_.Now() - lastFrame_ >= kFrame) BringUpToDate();
+  return std::exchange(writeError_, 0);
+}
+
+void Console::BringUpToDate() {
+  const std::string bytes = renderer_.Frame(model_);
+  lastFrame_ = port_.Now();
+  if (bytes.empty()) return;
+  if (const int error = port_.Write(bytes); error != 0) writeError_ = error;
 }
 
 std::uint8_t Console::ReadKey() {
@@ -90,7 +97,8 @@ std::uint8_t Console::ReadKey() {
     pendingScan_.reset();
     return scan;
   }
-  if (const int error = EndStatement(); error != 0) RecordIoError(IoCodeFor(error));
+  BringUpToDate();
+  if (const int error = std::exchange(writeError_, 0); error != 0) RecordIoError(IoCodeFor(error));
   for (;;) {
     ActOnSignals();
     if (const std::optional<Key> key = decoder_.Next()) {
@@ -138,11 +146,11 @@ void Console::ActOnSignals() {
 void Console::Break() {
   port_.DiscardInput();
   Write("^C\r\n");
-  EndStatement();
   EndRun(kBreakExitCode);
 }
 
 void Console::Suspend() {
+  BringUpToDate();
   port_.Write(renderer_.TakeFinalReset());
   port_.Suspend();
   Resize();  // the window may have changed while the program was stopped
@@ -151,15 +159,14 @@ void Console::Suspend() {
 void Console::Resize() {
   const WindowSize size = Capped(port_.Size());
   model_.Resize(size.columns, size.rows);
-  renderer_.Resize(size.columns, size.rows);
-  renderer_.Repaint(model_);
-  EndStatement();
+  renderer_.Repaint(size.columns, size.rows);
+  BringUpToDate();
 }
 
 void Console::Finish() {
   if (finished_) return;
   finished_ = true;
-  port_.Write(renderer_.TakeStatement(model_.Cursor()) + renderer_.TakeFinalReset());
+  port_.Write(renderer_.Frame(model_) + renderer_.TakeFinalReset());
   port_.Restore();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The text console: the PC screen in text mode and its keyboard, on a terminal. Writing follows the
-// PC's rules in the screen model, and the renderer keeps the terminal equal to it. Keys come from the
+// PC's rules in the screen model; the terminal is brought up to date from it at most once a frame
+// while the program is busy, and always before the program waits. Keys come from the
 // terminal's bytes through the key decoder. Ctrl-C (the break key), Ctrl-Z and resizing are acted on
 // at the next key read or write.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +22,8 @@
 namespace platform {
 
 inline constexpr std::size_t kLineCapacity = 126;  // the most the line reader takes
+// States that follow each other faster than this are never seen: only the last of them is sent.
+inline constexpr std::chrono::milliseconds kFrame{16};
 using InputLine = Text<kLineCapacity>;
 
 class Console {
@@ -41,8 +45,11 @@ class Console {
 
   // Writes at the cursor in the current colour; CR, LF, BS and BEL act, every other byte is a character.
   void Write(std::string_view text);
-  // Ends a write statement: the terminal gets its bytes in one write. Returns 0 or the errno.
+  // Ends a write statement: the terminal is brought up to date when a frame has passed since it last
+  // was. Returns 0, or the errno of a write to the terminal that failed since the last statement.
   int EndStatement();
+  // Brings the terminal up to date now, in one write: before anything that may wait for long.
+  void BringUpToDate();
 
   // Waits for a key, no echo. An extended key gives character 0, and the next read its scan code.
   std::uint8_t ReadKey();
@@ -65,6 +72,8 @@ class Console {
   ScreenModel model_;
   Renderer renderer_;
   KeyDecoder decoder_;
+  std::chrono::steady_clock::time_point lastFrame_;
+  int writeError_ = 0;  // of the last frame that failed, until a statement reports it
   std::optional<std::uint8_t> pendingScan_;
   InputLine previousLine_;
   bool finished_ = false;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/console_flush.h"
 #include "platform/io_result.h"
 #include "platform/print_service.h"
 
@@ -47,6 +48,7 @@ void NamedChannel::Create() {
 }
 
 void NamedChannel::CreateFile() {
+  BringTerminalUpToDate();
   const std::string path(name_.View());
   int fd;
   do {
@@ -128,6 +130,7 @@ void NamedChannel::Close() {
     if (!IoErrorPending()) RecordIoError(EBADF);
     return;
   }
+  BringTerminalUpToDate();  // the end of a job: the last write and the close may wait for the device
   if (!IoErrorPending()) WriteOut();
   if (printerOpen_) {
     printerOpen_ = false;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/console_flush.h"
 #include "platform/cups_library.h"
 
 namespace platform {
@@ -52,6 +53,7 @@ int LastErrorAsErrno() { return errno != 0 ? errno : EIO; }
 }  // namespace
 
 DestinationView ProbeDefaultDestination() {
+  BringTerminalUpToDate();
   DestinationView view;
   const CupsLibrary* cups = LoadCupsLibrary();
   if (cups == nullptr) return view;  // no printing service on this system
@@ -75,6 +77,7 @@ DestinationView ProbeDefaultDestination() {
 }
 
 int OpenPrintJob() {
+  BringTerminalUpToDate();
   const CupsLibrary* cups = LoadCupsLibrary();
   if (cups == nullptr) return ENOENT;
   FinishPrintJob();
@@ -104,6 +107,7 @@ int OpenPrintJob() {
 }
 
 int SendToPrintJob(std::string_view bytes) {
+  BringTerminalUpToDate();
   if (job.http == nullptr) return EBADF;
   errno = 0;
   if (job.cups->writeRequestData(job.http, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
@@ -114,6 +118,7 @@ int SendToPrintJob(std::string_view bytes) {
 
 void FinishPrintJob() {
   if (job.http == nullptr) return;
+  BringTerminalUpToDate();
   job.cups->finishDocument(job.http, job.destination.c_str());
   job.cups->close(job.http);
   job.http = nullptr;

@@ -67,13 +67,16 @@ TEST_F(WriteStatementDeathTest, AFailedConsoleWriteStopsWithItsErrorAfterWhatThe
       {
         JoinOutputToErrors();
         terminal().FailWritesWith(EIO);
+        terminal().Elapse(platform::kFrame);  // this statement brings the terminal up to date
         platform::Write("text");
       },
       testing::ExitedWithCode(5), "Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$");
 }
 
 TEST_F(WriteStatementDeathTest, WritesTextsCharactersAndNumbersAsOneStatement) {
+  terminal().Elapse(platform::kFrame);
   platform::Write("Writing test ", std::uint8_t{42}, ' ', -7, platform::Text<5>("abcde"));
+  terminal().Elapse(platform::kFrame);
   platform::WriteLn();
   EXPECT_EQ(screen().Row(1), "Writing test 42 -7abcde");
   EXPECT_EQ(console().WhereRow(), 2);
