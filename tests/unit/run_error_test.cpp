@@ -3,6 +3,7 @@
 #include "platform/run_error.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,6 +49,17 @@ TEST(RunChecksDeathTest, AValueOutsideItsRangeStopsWithError201) {
 }
 
 [[gnu::noinline]] void GuardedRoutine() { GUARD_STACK(); }
+
+TEST(RunChecks, TheStackGuardKnowsTheStackAsTheThreadLibraryDoes) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_getattr_np(pthread_self(), &attributes), 0);
+  void* lowest = nullptr;
+  std::size_t size = 0;
+  ASSERT_EQ(pthread_attr_getstack(&attributes, &lowest, &size), 0);
+  pthread_attr_destroy(&attributes);
+  platform::StartStackGuard();
+  EXPECT_EQ(platform::detail::stackLimit, reinterpret_cast<std::uintptr_t>(lowest) + 512 + 1024);
+}
 
 TEST(RunChecksDeathTest, ARoutineWithTooLittleStackStopsWithError202) {
   GuardedRoutine();  // with the stack the program really has, nothing happens
