@@ -152,6 +152,12 @@ void Renderer::Draw(Cell cell) {
 }
 
 void Renderer::DrawRow(const ScreenModel& model, int row) {
+  // Most rows are unchanged, which a plain comparison finds faster than the looks of each cell.
+  bool unchanged = true;
+  for (int column = 1; column <= columns_ && unchanged; ++column) {
+    unchanged = Shown(column, row) == model.At(column, row);
+  }
+  if (unchanged) return;
   int last = columns_;  // the model's last non-blank cell of the row
   while (last >= 1 && model.At(last, row).character == ' ') --last;
   int column = 1;
