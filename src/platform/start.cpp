@@ -24,7 +24,7 @@ void StartConsole() {
     std::exit(1);
   }
   // The character set is the locale's, looked up when a character outside ASCII first needs it.
-  static Console console(*terminal, DetectVideoModeNumber(terminal->Fd()), "");
+  static Console console(*terminal, DetectVideoModeNumber(), "");
 }
 
 }  // namespace platform

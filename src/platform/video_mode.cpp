@@ -1,20 +1,19 @@
 #include "platform/video_mode.h"
 
-#include <curses.h>
-#include <term.h>
-
 #include <cstdlib>
+#include <optional>
+
+#include "platform/terminfo_colours.h"
 
 namespace platform {
 
-std::uint8_t DetectVideoModeNumber(int terminalFd) {
+std::uint8_t DetectVideoModeNumber() {
   const char* noColor = std::getenv("NO_COLOR");
   if (noColor != nullptr && *noColor != '\0') return kMonochromeMode;
-  int error = 0;
-  if (setupterm(nullptr, terminalFd, &error) != OK) return kColourMode;
-  const int colours = tigetnum(const_cast<char*>("colors"));
-  del_curterm(cur_term);
-  return colours < 8 ? kMonochromeMode : kColourMode;
+  const char* term = std::getenv("TERM");
+  const std::optional<int> colours = TerminfoColours(term != nullptr ? term : "");
+  if (!colours) return kColourMode;
+  return *colours < 8 ? kMonochromeMode : kColourMode;
 }
 
 }  // namespace platform

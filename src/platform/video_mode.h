@@ -16,6 +16,6 @@ struct VideoMode {
 
 // Monochrome when NO_COLOR is set and not empty, or when terminfo says the terminal has fewer than
 // 8 colours; colour otherwise, also for a terminal terminfo does not know.
-std::uint8_t DetectVideoModeNumber(int terminalFd);
+std::uint8_t DetectVideoModeNumber();
 
 }  // namespace platform
