@@ -23,7 +23,10 @@ namespace fs = std::filesystem;
 // What the program asked before: setupterm, then tigetnum("colors"); nothing when setupterm fails.
 std::optional<int> LibraryColours(const std::string& name) {
   int error = 0;
-  if (setupterm(name.c_str(), -1, &error) != OK) return std::nullopt;
+  if (setupterm(name.c_str(), -1, &error) != OK) {
+    if (cur_term != nullptr) del_curterm(cur_term);  // a refused hard-copy terminal is still loaded
+    return std::nullopt;
+  }
   const int colours = tigetnum(const_cast<char*>("colors"));
   del_curterm(cur_term);
   return colours;
