@@ -3,11 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
-#include <vector>
 
 namespace platform {
 namespace {
@@ -23,33 +22,11 @@ constexpr const char* kSystemDirectory = "/usr/share/terminfo";
 
 unsigned Short(const unsigned char* at) { return at[0] | (at[1] << 8); }
 
-// Where ncurses looks, in its order: $TERMINFO, ~/.terminfo, $TERMINFO_DIRS (an empty element is the
-// system's folder), then the folders it was built with.
-std::vector<std::string> SearchFolders() {
-  std::vector<std::string> folders;
-  if (const char* folder = std::getenv("TERMINFO"); folder != nullptr && *folder != '\0') folders.emplace_back(folder);
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    folders.push_back(std::string(home) + "/.terminfo");
-  }
-  if (const char* list = std::getenv("TERMINFO_DIRS"); list != nullptr && *list != '\0') {
-    std::string_view rest = list;
-    for (;;) {
-      const std::size_t colon = rest.find(':');
-      const std::string_view folder = rest.substr(0, colon);
-      folders.emplace_back(folder.empty() ? std::string_view(kSystemDirectory) : folder);
-      if (colon == std::string_view::npos) break;
-      rest.remove_prefix(colon + 1);
-    }
-  }
-  for (const char* folder : {"/etc/terminfo", "/lib/terminfo", kSystemDirectory}) folders.emplace_back(folder);
-  return folders;
-}
-
 // The entry's bytes; static, so that only the pages the entry fills are ever touched.
 std::array<unsigned char, kLargestEntry> entry;
 
-std::size_t ReadEntry(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::size_t ReadEntry(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 0;
   std::size_t length = 0;
   for (;;) {
@@ -80,11 +57,31 @@ std::optional<int> ColoursOf(std::size_t length) {
   // Absent (-1) and cancelled (-2) are stored as negative numbers; the library says -1 for both.
   const unsigned char* value = &entry[numbersAt + kMaxColors * numberSize];
   if (magic == kWideMagic) {
-    const auto number = static_cast<std::int32_t>(Short(value) | (static_cast<std::uint32_t>(Short(value + 2)) << 16));
+    const auto number = static_cast<std::int32_t>(Short(value) | static_cast<std::uint32_t>(Short(value + 2)) << 16);
     return number < 0 ? -1 : number;
   }
   const unsigned number = Short(value);
   return number >= 0xFFFE ? -1 : static_cast<int>(number);
+}
+
+// The colours of the entry in `folder` + `subfolder`, or nothing when no entry is there. The path is
+// made in place: the program's other texts never need the string library's code.
+std::optional<int> ColoursIn(std::string_view folder, std::string_view subfolder, std::string_view name) {
+  char path[4096];
+  if (folder.size() + subfolder.size() + name.size() + 4 > sizeof path) return std::nullopt;
+  char* end = std::copy(folder.begin(), folder.end(), path);
+  end = std::copy(subfolder.begin(), subfolder.end(), end);
+  *end++ = '/';
+  *end++ = name[0];
+  *end++ = '/';
+  end = std::copy(name.begin(), name.end(), end);
+  *end = '\0';
+  return ColoursOf(ReadEntry(path));
+}
+
+std::string_view Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
 }
 
 }  // namespace
@@ -95,9 +92,26 @@ std::optional<int> TerminfoColours(std::string_view name) {
       name.find('/') != std::string_view::npos) {
     return std::nullopt;
   }
-  for (const std::string& folder : SearchFolders()) {
-    const std::string path = folder + '/' + name[0] + '/' + std::string(name);
-    if (const std::optional<int> colours = ColoursOf(ReadEntry(path))) return colours;
+  // Where ncurses looks, in its order: $TERMINFO, ~/.terminfo, $TERMINFO_DIRS (an empty element is the
+  // system's folder), then the folders it was built with.
+  std::optional<int> colours;
+  const auto foundIn = [&](std::string_view folder, std::string_view subfolder = "") {
+    colours = ColoursIn(folder, subfolder, name);
+    return colours.has_value();
+  };
+  if (const std::string_view folder = Variable("TERMINFO"); !folder.empty() && foundIn(folder)) return colours;
+  if (const std::string_view home = Variable("HOME"); !home.empty() && foundIn(home, "/.terminfo")) return colours;
+  if (std::string_view list = Variable("TERMINFO_DIRS"); !list.empty()) {
+    for (;;) {
+      const std::size_t colon = list.find(':');
+      const std::string_view folder = list.substr(0, colon);
+      if (foundIn(folder.empty() ? std::string_view(kSystemDirectory) : folder)) return colours;
+      if (colon == std::string_view::npos) break;
+      list.remove_prefix(colon + 1);
+    }
+  }
+  for (const char* folder : {"/etc/terminfo", "/lib/terminfo", kSystemDirectory}) {
+    if (foundIn(folder)) return colours;
   }
   return std::nullopt;
 }
