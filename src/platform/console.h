@@ -1,9 +1,9 @@
 #pragma once
 // The text console: the PC screen in text mode and its keyboard, on a terminal. Writing follows the
 // PC's rules in the screen model; the terminal is brought up to date from it at most once a frame
-// while the program is busy, and always before the program waits. Keys come from the
-// terminal's bytes through the key decoder. Ctrl-C (the break key), Ctrl-Z and resizing are acted on
-// at the next key read or write.
+// while the program is busy, and always before the program waits. Keys come from the terminal's bytes
+// through the key decoder. Ctrl-C (the break key), Ctrl-Z and resizing are acted on at the next key
+// read or write.
 
 #include <chrono>
 #include <cstdint>
