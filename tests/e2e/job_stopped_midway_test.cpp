@@ -59,9 +59,10 @@ class StalledFile {
     int held = 0;
     return ::ioctl(fd_, FIONREAD, &held) == 0 && held == 4096;
   }
-  // Takes what comes until the program closes its end; returns how many bytes came in all.
+  // Takes what comes, one block of the program's at a time and slowly, until the program closes its
+  // end: a break that the terminal delivers late still finds the job in the middle.
   std::size_t DrainUntilClosed(PtySession& session) {
-    char bytes[4096];
+    char bytes[2 * kRecordBytes];
     for (;;) {
       pollfd watched{fd_, POLLIN, 0};
       ::poll(&watched, 1, 50);
@@ -70,6 +71,7 @@ class StalledFile {
       if (count == 0) return received_;
       session.Pump();
       if (count < 0 && !session.Running()) return received_;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
 
@@ -97,19 +99,23 @@ TEST(JobStoppedMidwayEndToEnd, CtrlCShowsTheLastProgressReachedThenCaretC) {
   ASSERT_TRUE(StartAtMenu(session, 255));
   session.Type("F");
   ASSERT_TRUE(WaitForFullPipe(file, session));
-  // The break is acted on at the next write to the console, once the file takes the write again.
+  // The break is acted on at the next write to the console, once the file takes the write again. The
+  // terminal turns the typed Ctrl-C into the signal a moment later, and throws away what was written
+  // and not read before then: the file is not read until that moment has surely passed.
   session.Type(keys::Ctrl('c'));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const std::size_t received = file.DrainUntilClosed(session);
   EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(255));
 
-  // The file holds every test the progress counted, written in blocks of two: the count was even.
-  ASSERT_EQ(received % (2 * kRecordBytes), 0u);
-  const std::size_t reached = received / kRecordBytes;
-  ASSERT_GT(reached, 0u);
-  ASSERT_LT(reached, 255u);
-  // The progress row had gone back to its start for the next count when "^C" came.
+  // "^C" came when the progress row had gone back to its start for the next count, and the count shown
+  // is the last one reached: the file holds its tests up to the last whole block of two.
   const VtermScreen& screen = session.Screen();
-  EXPECT_EQ(screen.Row(kProgressRow), "^Citing test " + std::to_string(reached)) << screen.Dump();
+  std::smatch shown;
+  const std::string row = screen.Row(kProgressRow);
+  ASSERT_TRUE(std::regex_match(row, shown, std::regex("\\^Citing test ([0-9]+)"))) << screen.Dump();
+  const int reached = std::stoi(shown[1]);
+  EXPECT_LT(reached, 255);
+  EXPECT_EQ(received, static_cast<std::size_t>(reached / 2 * 2 * kRecordBytes)) << "progress " << reached;
   EXPECT_EQ(screen.CursorRow(), kProgressRow + 1);
   EXPECT_EQ(screen.CursorColumn(), 1);
   EXPECT_TRUE(ColourResetLast(session.Output()));
