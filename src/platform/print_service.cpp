@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/console_flush.h"
 #include "platform/destination_sheet.h"
 #include "platform/job_cancel.h"
 #include "platform/page_layout.h"
@@ -86,6 +87,7 @@ int Failed() {
 }  // namespace
 
 DestinationView ProbeDefaultDestination() {
+  BringTerminalUpToDate();
   DestinationView view;
   const CupsLibrary* cups = LoadCupsLibrary();
   if (cups == nullptr) return view;  // no printing service on this system
@@ -107,6 +109,7 @@ DestinationView ProbeDefaultDestination() {
 }
 
 int OpenPrintJob() {
+  BringTerminalUpToDate();
   const CupsLibrary* cups = LoadCupsLibrary();
   if (cups == nullptr) return ENOENT;
   AbandonJob();
@@ -137,6 +140,7 @@ int OpenPrintJob() {
 int SendToPrintJob(std::string_view bytes) {
   if (BreakPending()) return 0;
   if (!job.server) return EBADF;
+  BringTerminalUpToDate();
   job.server->StartExchange();
   http_t* http = job.server->Http();
   // The library holds small writes back; the bytes go to the server now, at the end of their statement.
@@ -153,6 +157,7 @@ int FinishPrintJob() {
     AbandonJob();
     return 0;
   }
+  BringTerminalUpToDate();  // the end of the job: the server may take long to accept it
   job.server->StartExchange();
   // A wait given up leaves the library's last status as it was, a success: the clock and Ctrl-C tell.
   if (!PrintRequestSucceeded(job.cups->finishDocument(job.server->Http(), job.destination.c_str())) ||
