@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "known_seed.h"
 #include "output_menu.h"
@@ -72,6 +75,51 @@ TEST_F(PrinterEndToEnd, PrintsTheSameBytesAsTheFileInOneJobWithAProgressLine) {
     EXPECT_EQ(jobs[0].title, "Numbers tests");
     EXPECT_EQ(jobs[0].format, "text/plain");
   }
+}
+
+// The number the progress row shows, 0 before the first; "^C" may cover the row's start.
+int ProgressShown(const VtermScreen& screen) {
+  const std::string row = screen.Row(9);
+  const std::size_t number = row.find("test ");
+  return number != std::string::npos ? std::stoi(row.substr(number + 5)) : 0;
+}
+
+// Ctrl-C while the job is being sent: the tests sent before it print, each one whole, and no job is
+// left queued. The break comes once a few tests have gone, while the program sends the rest; a machine
+// so loaded that the whole job went before the break gets another run.
+TEST_F(PrinterEndToEnd, CtrlCInTheMiddleOfTheJobPrintsTheWholeTestsSentBeforeIt) {
+  constexpr int kCount = 255;
+  std::optional<PtySession> session;
+  ExitStatus status = ExitStatus::Code(0);
+  std::chrono::steady_clock::duration took{};
+  for (int run = 0; run < 3 && status == ExitStatus::Code(0); ++run) {
+    server_.Reset();
+    AddDefaultQueue();
+    session.emplace(Options(server_.SocketPath()));
+    ASSERT_TRUE(StartAtMenu(*session, kCount));
+    session->Type("p");
+    ASSERT_TRUE(session->WaitUntil("a few tests sent", [](const VtermScreen& s) { return ProgressShown(s) > 1; }));
+    const auto breakAt = std::chrono::steady_clock::now();
+    session->Type(test_support::keys::Ctrl('c'));
+    status = session->WaitForExit();
+    took = std::chrono::steady_clock::now() - breakAt;
+  }
+  ASSERT_EQ(status, ExitStatus::Code(255));
+  // Within 100 ms; the bound leaves room for a loaded machine and still fails a wait of seconds.
+  EXPECT_LT(took, std::chrono::milliseconds(900));
+  const int shown = ProgressShown(session->Screen());
+  EXPECT_LT(shown, kCount);
+  EXPECT_TRUE(session->Screen().Row(9).starts_with("^C")) << session->Screen().Dump();
+
+  ASSERT_TRUE(server_.WaitUntilIdle(kQueue)) << server_.PendingJobs();
+  const std::string printed = server_.Printed(kQueue);
+  const int printedTests = static_cast<int>(printed.size() / 64);
+  EXPECT_EQ(printed.size() % 64, 0u) << printed.size() << " bytes";
+  EXPECT_GE(printedTests, 1);
+  EXPECT_LE(printedTests, shown) << "more tests printed than the screen showed";
+  EXPECT_EQ(printed, KnownSeedFile(printedTests));
+  EXPECT_EQ(server_.PrintedJobs().size(), 1u);
+  EXPECT_EQ(server_.PendingJobs(), "");
 }
 
 struct NotReady {
