@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/print_service.h"
+#include "platform/terminal_signals.h"
 #include "support/print_server.h"
 #include "support/request_proxy.h"
 #include "util/printer_status.h"
@@ -228,6 +229,28 @@ TEST_F(PrintServiceTest, RunsEndFinishesTheJobOrCancelsIt) {
     EXPECT_EQ(server_.PrintedJobs().size(), end.atDocument ? 0u : 1u);
     EXPECT_EQ(platform::FinishPrintJob(), 0) << "no job is left open";
   }
+}
+
+// Ctrl-C between two writes: nothing more is sent, the normal end leaves the job to the break's end,
+// and that prints the tests sent before the break. In a child, since a break stays for the process.
+TEST_F(PrintServiceTest, CtrlCBetweenWritesLeavesTheTestsSentToPrint) {
+  AddDefault(server_);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    bool asExpected = platform::InstallTerminalSignals() == 0 && platform::OpenPrintJob() == 0 &&
+                      platform::SendToPrintJob(Record(0)) == 0 && platform::SendToPrintJob(Record(1)) == 0;
+    raise(SIGINT);
+    asExpected = asExpected && platform::BreakPending() && platform::SendToPrintJob(Record(2)) == 0 &&
+                 platform::FinishPrintJob() == 0;
+    platform::FinishOrCancelPrintJob();
+    _exit(asExpected ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  ASSERT_TRUE(server_.WaitUntilIdle("desk", std::chrono::seconds(10))) << server_.PendingJobs();
+  EXPECT_EQ(server_.Printed("desk"), Record(0) + Record(1));
+  EXPECT_EQ(server_.PrintedJobs().size(), 1u);
 }
 
 TEST(PrinterStatusForTest, FirstMatchingRuleGivesTheByte) {
