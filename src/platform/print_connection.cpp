@@ -9,8 +9,8 @@ namespace {
 
 using std::chrono::steady_clock;
 
-// How often a wait looks at its clock.
-constexpr std::chrono::duration<double> kWaitSlice{0.1};
+// How often a wait looks at its clock: well within the last exchange's time.
+constexpr std::chrono::duration<double> kWaitSlice{0.01};
 
 }  // namespace
 
@@ -22,26 +22,42 @@ PrintConnection::PrintConnection(const CupsLibrary& cups) : cups_(cups) {
     timedOut_ = !BreakPending() && steady_clock::now() - start >= kPrintServerTimeout;
     return;
   }
-  ShutDownAtBreak(cups_.fd(http_));
-  if (BreakPending()) ::shutdown(cups_.fd(http_), SHUT_RDWR);  // Ctrl-C came before the socket was known
   cups_.setTimeout(http_, kWaitSlice.count(), KeepWaiting, this);
-  StartExchange();
 }
 
 PrintConnection::~PrintConnection() {
   if (http_ == nullptr) return;
-  ShutDownAtBreak(-1);
+  EndExchange();
   cups_.close(http_);
 }
 
 void PrintConnection::StartExchange() {
-  deadline_ = steady_clock::now() + kPrintServerTimeout;
+  Start(kPrintServerTimeout, true);
+  ShutDownAtBreak(cups_.fd(http_));
+  if (BreakPending()) ::shutdown(cups_.fd(http_), SHUT_RDWR);  // Ctrl-C came before the request
+}
+
+void PrintConnection::EndExchange() { ShutDownAtBreak(-1); }
+
+void PrintConnection::StartWrite() {
+  EndExchange();
+  Start(kPrintServerTimeout, true);
+}
+
+void PrintConnection::StartLastExchange() {
+  EndExchange();
+  Start(kLastExchangeTimeout, false);
+}
+
+void PrintConnection::Start(std::chrono::milliseconds timeout, bool breakable) {
+  deadline_ = steady_clock::now() + timeout;
+  breakable_ = breakable;
   timedOut_ = false;
 }
 
 int PrintConnection::KeepWaiting(http_t*, void* connection) {
   auto& self = *static_cast<PrintConnection*>(connection);
-  if (BreakPending()) return 0;
+  if (self.breakable_ && BreakPending()) return 0;
   if (steady_clock::now() < self.deadline_) return 1;
   self.timedOut_ = true;
   return 0;

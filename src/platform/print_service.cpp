@@ -84,6 +84,13 @@ int Failed() {
   return code;
 }
 
+// Whether the server took the document's end. A wait given up leaves the library's last status as it
+// was, a success: the clock tells.
+bool DocumentFinished() {
+  return PrintRequestSucceeded(job.cups->finishDocument(job.server->Http(), job.destination.c_str())) &&
+         !job.server->TimedOut();
+}
+
 }  // namespace
 
 DestinationView ProbeDefaultDestination() {
@@ -91,11 +98,12 @@ DestinationView ProbeDefaultDestination() {
   DestinationView view;
   const CupsLibrary* cups = LoadCupsLibrary();
   if (cups == nullptr) return view;  // no printing service on this system
-  const PrintConnection server(*cups);
+  PrintConnection server(*cups);
   if (!server.Connected()) {
     view.server = server.TimedOut() ? DestinationView::Server::kTooSlow : DestinationView::Server::kNoAnswer;
     return view;
   }
+  server.StartExchange();
   cups_dest_t* destination = cups->getNamedDest(server.Http(), nullptr, nullptr);
   view.server = server.TimedOut() ? DestinationView::Server::kTooSlow : DestinationView::Server::kAnswered;
   if (destination != nullptr) {
@@ -118,6 +126,7 @@ int OpenPrintJob() {
   job.server.emplace(*cups);
   if (!job.server->Connected()) return Failed();
   http_t* http = job.server->Http();
+  job.server->StartExchange();
   cups_dest_t* destination = cups->getNamedDest(http, nullptr, nullptr);
   if (destination == nullptr) return Failed();
   job.destination = destination->name;
@@ -131,17 +140,19 @@ int OpenPrintJob() {
   if (job.id == 0) return Failed();
   job.server->StartExchange();
   if (cups->startDocument(http, job.destination.c_str(), job.id, kJobTitle, CUPS_FORMAT_TEXT, 1) !=
-      HTTP_STATUS_CONTINUE) {
+          HTTP_STATUS_CONTINUE ||
+      BreakPending()) {
     return Failed();
   }
+  job.server->EndExchange();
   return 0;
 }
 
 int SendToPrintJob(std::string_view bytes) {
-  if (BreakPending()) return 0;
+  if (BreakPending()) return 0;  // the run's end finishes the job with the tests sent so far
   if (!job.server) return EBADF;
   BringTerminalUpToDate();
-  job.server->StartExchange();
+  job.server->StartWrite();
   http_t* http = job.server->Http();
   // The library holds small writes back; the bytes go to the server now, at the end of their statement.
   if (job.cups->writeRequestData(http, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE ||
@@ -153,21 +164,25 @@ int SendToPrintJob(std::string_view bytes) {
 
 int FinishPrintJob() {
   if (!job.server) return 0;
-  if (BreakPending()) {
-    AbandonJob();
-    return 0;
-  }
+  if (BreakPending()) return 0;  // the break's end finishes it
   BringTerminalUpToDate();  // the end of the job: the server may take long to accept it
   job.server->StartExchange();
-  // A wait given up leaves the library's last status as it was, a success: the clock and Ctrl-C tell.
-  if (!PrintRequestSucceeded(job.cups->finishDocument(job.server->Http(), job.destination.c_str())) ||
-      job.server->TimedOut() || BreakPending()) {
-    return Failed();
-  }
+  const bool finished = DocumentFinished();
+  job.server->EndExchange();
+  if (!finished || BreakPending()) return Failed();
   ForgetJob();
   return 0;
 }
 
-void CancelPrintJob() { AbandonJob(); }
+void FinishOrCancelPrintJob() {
+  if (!job.server) return;
+  BringTerminalUpToDate();
+  job.server->StartLastExchange();
+  if (DocumentFinished()) {
+    ForgetJob();
+  } else {
+    AbandonJob();
+  }
+}
 
 }  // namespace platform

@@ -12,7 +12,7 @@ void FlushBeforeReport() {
 }
 
 void EndRun(int exitCode) {
-  CancelPrintJob();  // a job still open here was cut short: nothing half-made is left queued
+  FinishOrCancelPrintJob();  // Ctrl-C or an error stop: the tests sent before it are printed
   if (Console* console = ActiveConsole()) console->Finish();
   std::exit(exitCode);
 }

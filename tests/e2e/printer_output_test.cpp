@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "known_seed.h"
 #include "output_menu.h"
@@ -72,6 +75,52 @@ TEST_F(PrinterEndToEnd, PrintsTheSameBytesAsTheFileInOneJobWithAProgressLine) {
     EXPECT_EQ(jobs[0].title, "Numbers tests");
     EXPECT_EQ(jobs[0].format, "text/plain");
   }
+}
+
+// The number the progress row shows, 0 before the first.
+int ProgressShown(const VtermScreen& screen) {
+  const std::string row = screen.Row(9);
+  const std::size_t number = row.find("test ");
+  return number != std::string::npos ? std::stoi(row.substr(number + 5)) : 0;
+}
+
+// Ctrl-C while the job is being sent: the tests sent before it print, each one whole, and no job is
+// left queued. The break comes once a few tests have gone, while the program sends the rest. The whole
+// job takes a few tens of milliseconds: a machine so loaded that the test first looks when most of it
+// has gone gets another run.
+TEST_F(PrinterEndToEnd, CtrlCInTheMiddleOfTheJobPrintsTheWholeTestsSentBeforeIt) {
+  constexpr int kCount = 255;
+  std::optional<PtySession> session;
+  bool early = false;
+  for (int run = 0; run < 5 && !early; ++run) {
+    server_.Reset();
+    AddDefaultQueue();
+    session.emplace(Options(server_.SocketPath()));
+    ASSERT_TRUE(StartAtMenu(*session, kCount));
+    session->Type("p");
+    ASSERT_TRUE(session->WaitUntil("a few tests sent", [](const VtermScreen& s) { return ProgressShown(s) > 1; }));
+    early = ProgressShown(session->Screen()) < kCount / 2;
+    if (!early) session->WaitForExit();
+  }
+  ASSERT_TRUE(early) << "every run had sent most of its job when the test first looked";
+  const auto breakAt = std::chrono::steady_clock::now();
+  session->Type(test_support::keys::Ctrl('c'));
+  EXPECT_EQ(session->WaitForExit(), ExitStatus::Code(255));
+  // Within 100 ms; the bound leaves room for a loaded machine and still fails a wait of seconds.
+  EXPECT_LT(std::chrono::steady_clock::now() - breakAt, std::chrono::milliseconds(900));
+  // "^C" where the break found the cursor; the progress row may lag, as the terminal drops what the
+  // test had not read when Ctrl-C came.
+  EXPECT_NE(session->Screen().Row(9).find("^C"), std::string::npos) << session->Screen().Dump();
+
+  ASSERT_TRUE(server_.WaitUntilIdle(kQueue)) << server_.PendingJobs();
+  const std::string printed = server_.Printed(kQueue);
+  const int printedTests = static_cast<int>(printed.size() / 64);
+  EXPECT_EQ(printed.size() % 64, 0u) << printed.size() << " bytes";
+  EXPECT_GE(printedTests, 1);
+  EXPECT_LT(printedTests, kCount);
+  EXPECT_EQ(printed, KnownSeedFile(printedTests));
+  EXPECT_EQ(server_.PrintedJobs().size(), 1u);
+  EXPECT_EQ(server_.PendingJobs(), "");
 }
 
 struct NotReady {

@@ -1,6 +1,7 @@
 // Every wait on the print server is bounded and broken by Ctrl-C: a server that never answers the
 // probe, one that stops answering at the job's creation or once its document is being sent, one that
-// refuses the document at its end. A job cut short is cancelled, so that nothing half-made stays queued.
+// refuses the document at its end. A job that cannot be finished (Ctrl-C cut its request, or the server
+// does not take its end) is cancelled, so that nothing half-made stays queued.
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,9 @@
 #include <thread>
 
 #include "platform/print_service.h"
+#include "platform/terminal_signals.h"
 #include "support/print_server.h"
+#include "support/request_proxy.h"
 #include "util/printer_status.h"
 
 namespace {
@@ -187,6 +189,68 @@ TEST_F(PrintServiceTest, JobCannotOpenWhereNothingWouldPrintIt) {
     EXPECT_EQ(platform::FinishPrintJob(), 0) << "no job is open to finish";
   }
   EXPECT_TRUE(server_.PrintedJobs().empty());
+}
+
+// At an end of the run other than the normal one, the tests sent print when the server takes the
+// document's end at once; a server that holds or refuses it gets the job cancelled, soon.
+TEST_F(PrintServiceTest, RunsEndFinishesTheJobOrCancelsIt) {
+  using test_support::RequestProxy;
+  const struct {
+    const char* what;
+    std::optional<RequestProxy::AtRequest> atDocument;  // none: straight to the server
+  } cases[] = {
+      {"a server that answers", std::nullopt},
+      {"a server that holds the document", RequestProxy::AtRequest::kStall},
+      {"a server that refuses the document", RequestProxy::AtRequest::kRefuse},
+  };
+  for (const auto& end : cases) {
+    SCOPED_TRACE(end.what);
+    server_.Reset();
+    AddDefault(server_);
+    std::optional<RequestProxy> proxy;
+    if (end.atDocument) {
+      proxy.emplace(server_.Folder() + "/proxy.sock", server_.SocketPath(), RequestProxy::kSendDocument,
+                    *end.atDocument);
+      UsePrintServerAt(proxy->SocketPath());
+    }
+    ASSERT_EQ(platform::OpenPrintJob(), 0);
+    std::string sent;
+    for (int number = 0; number < 3; ++number) {
+      sent += Record(number);
+      ASSERT_EQ(platform::SendToPrintJob(Record(number)), 0);
+    }
+    const auto start = steady_clock::now();
+    platform::FinishOrCancelPrintJob();
+    // A hang check: the finish's own limit is 50 ms, the cancel's about as much.
+    EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(1));
+    ASSERT_TRUE(server_.WaitUntilIdle("desk", std::chrono::seconds(10))) << server_.PendingJobs();
+    EXPECT_EQ(server_.PendingJobs(), "");
+    EXPECT_EQ(server_.Printed("desk"), end.atDocument ? "" : sent);
+    EXPECT_EQ(server_.PrintedJobs().size(), end.atDocument ? 0u : 1u);
+    EXPECT_EQ(platform::FinishPrintJob(), 0) << "no job is left open";
+  }
+}
+
+// Ctrl-C between two writes: nothing more is sent, the normal end leaves the job to the break's end,
+// and that prints the tests sent before the break. In a child, since a break stays for the process.
+TEST_F(PrintServiceTest, CtrlCBetweenWritesLeavesTheTestsSentToPrint) {
+  AddDefault(server_);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    bool asExpected = platform::InstallTerminalSignals() == 0 && platform::OpenPrintJob() == 0 &&
+                      platform::SendToPrintJob(Record(0)) == 0 && platform::SendToPrintJob(Record(1)) == 0;
+    raise(SIGINT);
+    asExpected = asExpected && platform::BreakPending() && platform::SendToPrintJob(Record(2)) == 0 &&
+                 platform::FinishPrintJob() == 0;
+    platform::FinishOrCancelPrintJob();
+    _exit(asExpected ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  ASSERT_TRUE(server_.WaitUntilIdle("desk", std::chrono::seconds(10))) << server_.PendingJobs();
+  EXPECT_EQ(server_.Printed("desk"), Record(0) + Record(1));
+  EXPECT_EQ(server_.PrintedJobs().size(), 1u);
 }
 
 TEST(PrinterStatusForTest, FirstMatchingRuleGivesTheByte) {
