@@ -119,6 +119,7 @@ int main(int argc, char** argv) try {
   const Summary base = bench::Summarize(baseWall), baseMem = bench::Summarize(baseRss);
   const Summary file = bench::Summarize(fileWall), fileMem = bench::Summarize(fileRss);
   const Summary screen = bench::Summarize(screenBytes), esc = bench::Summarize(escMs);
+  const Summary fileBytes = bench::Summarize(fileTerminal);
   const double shown = static_cast<double>(bench::ScreenJobShownCharacters());
 
   PrintMachine();
@@ -130,7 +131,7 @@ int main(int argc, char** argv) try {
   PrintRow("`/bin/true`, same: peak resident memory", baseMem, "KiB");
   PrintRow("file job (255 tests): wall time", file, "ms");
   PrintRow("file job: peak resident memory", fileMem, "KiB");
-  PrintRow("file job: bytes to the terminal", bench::Summarize(fileTerminal), "bytes");
+  PrintRow("file job: bytes to the terminal", fileBytes, "bytes");
   PrintRow("screen job (255 tests, 36 pauses): wall time", bench::Summarize(screenWall), "ms");
   PrintRow("screen job: bytes to the terminal", screen, "bytes");
   PrintRow("Esc at a pause to \"*** Cancelled! ***\"", esc, "ms");
@@ -145,7 +146,9 @@ int main(int argc, char** argv) try {
   std::printf("\n| target | measured | limit | verdict |\n|---|---|---|---|\n");
   std::printf("| file job wall time / `/bin/true` (medians) | %.2f | 1.50 | %s |\n", wallRatio, Verdict(wallRatio <= 1.5));
   std::printf("| file job peak memory / `/bin/true` (medians) | %.2f | 1.50 | %s |\n", memRatio, Verdict(memRatio <= 1.5));
-  std::printf("| screen job bytes / characters shown (median) | %.3f | 1.10 | %s |\n", byteRatio, Verdict(byteRatio <= 1.10));
+  std::printf("| file job bytes to the terminal (median) | %.0f | 400 | %s |\n", fileBytes.median,
+              Verdict(fileBytes.median <= 400));
+  std::printf("| screen job bytes / characters shown (median) | %.3f | 1.03 | %s |\n", byteRatio, Verdict(byteRatio <= 1.03));
   std::printf("| Esc to \"*** Cancelled! ***\" (median) | %.1f ms | 50 ms | %s |\n", esc.median, Verdict(esc.median <= 50));
   std::printf("| arrow and function keys at a pause taken for Esc | %d of %d (pause not kept: %d) | 0 | %s |\n",
               keys.takenForEsc, keys.tries, keys.pauseNotKept, Verdict(keysHold));

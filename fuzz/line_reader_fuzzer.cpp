@@ -172,6 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(line.View() == expectedLines[linesRead].text);
     FUZZ_CHECK(console.WhereColumn() == 1);
     CheckAnswerShown(console.Screen(), answerStart, expectedLines[linesRead], line.View());
+    // The line end of Enter is sent with the next frame; the next key wait would send it too.
+    console.BringUpToDate();
     fuzz_support::CheckTerminalShowsModel(console, terminal);
     ++linesRead;
     AskAgain(console);

@@ -1,11 +1,13 @@
 // The console's screen under any sequence of its operations, window resizes among them. The console's
 // model must follow the PC's writing rules (a plain reference of them runs alongside), lose nothing to
-// a window that shrinks, keep its cursor on the screen, and after each statement the terminal must show
-// exactly the window's part of the model and have sounded every bell written.
+// a window that shrinks, keep its cursor on the screen, and whenever the terminal is brought up to date
+// (a statement's end once a frame has passed, or before a wait) it must show exactly the window's part
+// of the model and have sounded every bell written.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,7 +21,17 @@
 
 namespace {
 
-enum class Operation { kSetForeground, kClearScreen, kClearToEndOfLine, kGoTo, kWrite, kEndStatement, kResize, kMaxValue = kResize };
+enum class Operation {
+  kSetForeground,
+  kClearScreen,
+  kClearToEndOfLine,
+  kGoTo,
+  kWrite,
+  kEndStatement,
+  kBringUpToDate,
+  kResize,
+  kMaxValue = kResize
+};
 
 constexpr int kLargestWindow = 200;
 
@@ -35,6 +47,14 @@ struct Run {
     if (!resizePending) return;
     reference.GrowTo(terminal.Size().columns, terminal.Size().rows);
     resizePending = false;
+  }
+
+  void CheckTerminal() {
+    reference.CheckSameAs(console.Screen());
+    // While a resize waits, the emulator already has the new size and the console not yet.
+    if (resizePending) return;
+    fuzz_support::CheckTerminalShowsModel(console, terminal);
+    FUZZ_CHECK(terminal.Screen().Bells() == bellsWritten);
   }
 };
 
@@ -72,13 +92,17 @@ void Perform(Run& run, FuzzedDataProvider& input) {
       run.bellsWritten += static_cast<int>(std::count(text.begin(), text.end(), '\a'));
       return;
     }
-    case Operation::kEndStatement:
+    case Operation::kEndStatement: {
+      // Some statements end within the frame of the last update, and leave the terminal behind.
+      const auto elapsed = std::chrono::milliseconds(input.ConsumeIntegralInRange(0, 20));
+      run.terminal.Elapse(elapsed);
       FUZZ_CHECK(run.console.EndStatement() == 0);
-      run.reference.CheckSameAs(run.console.Screen());
-      // While a resize waits, the emulator already has the new size and the console not yet.
-      if (run.resizePending) return;
-      fuzz_support::CheckTerminalShowsModel(run.console, run.terminal);
-      FUZZ_CHECK(run.terminal.Screen().Bells() == run.bellsWritten);
+      if (elapsed >= platform::kFrame) run.CheckTerminal();
+      return;
+    }
+    case Operation::kBringUpToDate:
+      run.console.BringUpToDate();
+      run.CheckTerminal();
       return;
     case Operation::kResize: {
       const int columns = input.ConsumeIntegralInRange(1, kLargestWindow);
@@ -116,9 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     reference.CheckSameCursorAs(model);
   }
-  reference.CheckSameAs(console.Screen());
-  // The end of every statement: the last one too.
-  FUZZ_CHECK(console.EndStatement() == 0);
-  if (!run.resizePending) fuzz_support::CheckTerminalShowsModel(console, terminal);
+  // The end of the run brings the terminal up to date too.
+  console.BringUpToDate();
+  run.CheckTerminal();
   return 0;
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <utility>
 
+#include "platform/console_flush.h"
 #include "platform/io_result.h"
 #include "platform/line_reader.h"
 
@@ -17,6 +19,10 @@ WindowSize Capped(WindowSize size) { return {std::min(size.columns, 255), std::m
 
 Console* ActiveConsole() { return active; }
 
+void BringTerminalUpToDate() {
+  if (active != nullptr) active->BringUpToDate();
+}
+
 Console::Console(TerminalPort& port, std::uint8_t videoModeNumber, std::string codeset, ConsoleEnds ends)
     : Console(port, videoModeNumber, std::move(codeset), ends, Capped(port.Size())) {}
 
@@ -28,6 +34,7 @@ Console::Console(TerminalPort& port, std::uint8_t videoModeNumber, std::string c
       model_(size.columns, size.rows),
       renderer_(videoModeNumber, charset_, model_.Columns(), model_.Rows()),
       decoder_(charset_),
+      lastFrame_(port.Now()),
       window_(size) {
   mode_ = {videoModeNumber, model_.Rows() > 25};
   active = this;
@@ -48,26 +55,26 @@ void Console::ClearScreen() {
   // A cleared screen has nothing to lose: it takes the window's size, so the window shows it whole.
   model_.ClearTo(window_.columns, window_.rows);
   origin_ = {1, 1};
-  renderer_.Clear(model_.Colour());
+  renderer_.Cleared();
+  changed_ = true;
 }
 
 void Console::ClearToEndOfLine() {
   ActOnSignals();
   model_.ClearToEndOfLine();
-  if (WindowShowsAll()) {
-    renderer_.ClearToEndOfLine(model_.Cursor(), model_.Colour());
-  } else {
-    partChanged_ = true;
-  }
+  changed_ = true;
 }
 
-void Console::GoTo(int column, int row) { model_.GoTo(column, row); }
+void Console::GoTo(int column, int row) {
+  model_.GoTo(column, row);
+  changed_ = true;
+}
 
 void Console::Write(std::string_view text) {
   ActOnSignals();
-  // A window that shows only a part of the screen has that part drawn at the statement's end instead.
-  const bool shown = WindowShowsAll();
-  partChanged_ = partChanged_ || (!shown && !text.empty());
+  // Scrolls are told only of a screen the window shows whole: a frame finds how a part moved.
+  const bool shownWhole = WindowShowsAll();
+  changed_ = changed_ || !text.empty();
   for (char byte : text) {
     const auto character = static_cast<std::uint8_t>(byte);
     switch (character) {
@@ -77,19 +84,14 @@ void Console::Write(std::string_view text) {
       case 8:
         model_.Backspace();
         break;
-      case 10: {
-        const Position at = model_.Cursor();
-        if (model_.LineFeed() && shown) renderer_.ScrollFromBottomRow(at);
+      case 10:
+        if (model_.LineFeed() && shownWhole) renderer_.Scrolled();
         break;
-      }
       case 13:
         model_.CarriageReturn();
         break;
-      default: {
-        const Position at = model_.Cursor();
-        model_.Put(character);  // may scroll: the cell is told as it was written
-        if (shown) renderer_.Character(at, Cell{character, model_.Colour()});
-      }
+      default:
+        if (model_.Put(character) && shownWhole) renderer_.Scrolled();
     }
   }
 }
@@ -99,26 +101,28 @@ void Console::Write(std::string_view text) {
 void Console::FollowCursor() {
   const Position cursor = model_.Cursor();
   const int row = std::clamp(origin_.row, cursor.row - window_.rows + 1, cursor.row);
-  const Position origin = {std::max(1, cursor.column - window_.columns + 1),
-                           std::clamp(row, 1, std::max(1, model_.Rows() - window_.rows + 1))};
-  partChanged_ = partChanged_ || origin != origin_;
-  origin_ = origin;
+  origin_ = {std::max(1, cursor.column - window_.columns + 1),
+             std::clamp(row, 1, std::max(1, model_.Rows() - window_.rows + 1))};
 }
 
-std::string Console::TakeStatement() {
-  if (!WindowShowsAll()) {
-    FollowCursor();
-    if (partChanged_) renderer_.Repaint(model_, origin_);
-    partChanged_ = false;
-  }
-  const Position cursor = model_.Cursor();
-  return renderer_.TakeStatement({cursor.column - origin_.column + 1, cursor.row - origin_.row + 1});
+std::string Console::TakeFrame() {
+  lastFrame_ = port_.Now();
+  // A key read with nothing new to show, the usual case while keys are typed ahead, costs nothing.
+  if (!changed_) return {};
+  changed_ = false;
+  if (!WindowShowsAll()) FollowCursor();
+  return renderer_.Frame(model_, origin_);
 }
 
 int Console::EndStatement() {
-  const std::string bytes = TakeStatement();
-  if (bytes.empty()) return 0;
-  return port_.Write(bytes);
+  if (port_.Now() - lastFrame_ >= kFrame) BringUpToDate();
+  return std::exchange(writeError_, 0);
+}
+
+void Console::BringUpToDate() {
+  const std::string bytes = TakeFrame();
+  if (bytes.empty()) return;
+  if (const int error = port_.Write(bytes); error != 0) writeError_ = error;
 }
 
 std::uint8_t Console::ReadKey() {
@@ -127,7 +131,8 @@ std::uint8_t Console::ReadKey() {
     pendingScan_.reset();
     return scan;
   }
-  if (const int error = EndStatement(); error != 0) RecordIoError(IoCodeFor(error));
+  BringUpToDate();
+  if (const int error = std::exchange(writeError_, 0); error != 0) RecordIoError(IoCodeFor(error));
   for (;;) {
     ActOnSignals();
     if (const std::optional<Key> key = decoder_.Next()) {
@@ -180,12 +185,14 @@ void Console::ActOnSignals() {
 void Console::Break() {
   port_.DiscardInput();
   Write("^C\r\n");
-  EndStatement();  // a failure would change nothing: the run ends either way
+  BringUpToDate();  // a failure would change nothing: the run ends either way
   ends_.onBreak();
 }
 
 void Console::Suspend() {
-  // The shell's own output follows: the colour is reset first, and a failure shows at the repaint.
+  // The shell's own output follows: the screen as it stands and the colour reset go first, and a
+  // failure shows at the repaint.
+  BringUpToDate();
   port_.Write(renderer_.TakeFinalReset());
   port_.Suspend();
   Resize();  // the window may have changed while the program was stopped
@@ -194,18 +201,16 @@ void Console::Suspend() {
 void Console::Resize() {
   window_ = Capped(port_.Size());
   model_.GrowTo(window_.columns, window_.rows);
-  renderer_.Resize(window_.columns, window_.rows);
+  renderer_.Repaint(window_.columns, window_.rows);
+  changed_ = true;
   if (WindowShowsAll()) origin_ = {1, 1};
-  FollowCursor();
-  renderer_.Repaint(model_, origin_);
-  partChanged_ = false;
-  if (const int error = EndStatement(); error != 0) RecordIoError(IoCodeFor(error));
+  BringUpToDate();
 }
 
 void Console::Finish() {
   if (finished_) return;
   finished_ = true;
-  port_.Write(TakeStatement() + renderer_.TakeFinalReset());
+  port_.Write(TakeFrame() + renderer_.TakeFinalReset());
   port_.Restore();
 }
 

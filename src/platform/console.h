@@ -1,10 +1,12 @@
 #pragma once
 // The text console: the PC screen in text mode and its keyboard, on a terminal. Writing follows the
-// PC's rules in the screen model, and the renderer keeps the terminal equal to it. Keys come from the
-// terminal's bytes through the key decoder. Ctrl-C (the break key), Ctrl-Z and resizing are acted on
-// at the next key read or write. The console does not end the run itself: on the break, and when its
-// terminal has gone, it calls the ends it was given.
+// PC's rules in the screen model; the terminal is brought up to date from it at most once a frame
+// while the program is busy, and always before the program waits. Keys come from the terminal's bytes
+// through the key decoder. Ctrl-C (the break key), Ctrl-Z and resizing are acted on at the next key
+// read or write. The console does not end the run itself: on the break, and when its terminal has
+// gone, it calls the ends it was given.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +23,8 @@
 namespace platform {
 
 inline constexpr std::size_t kLineCapacity = 126;  // the most the line reader takes
+// States that follow each other faster than this are never seen: only the last of them is sent.
+inline constexpr std::chrono::milliseconds kFrame{16};
 using InputLine = Text<kLineCapacity>;
 
 // How the run ends when the console cannot go on, given by whoever starts it. Neither returns.
@@ -40,7 +44,8 @@ class Console {
   // The screen the program writes on. It never shrinks while it holds text: a window smaller than the
   // screen shows the part of it around the cursor, and shows all of it again once it grows back.
   const ScreenModel& Screen() const { return model_; }
-  // The terminal's window as the console last took it, and the screen cell at its top left.
+  // The terminal's window as the console last took it, and the screen cell at its top left as the
+  // terminal was last brought up to date.
   WindowSize Window() const { return window_; }
   Position WindowOrigin() const { return origin_; }
 
@@ -53,8 +58,11 @@ class Console {
 
   // Writes at the cursor in the current colour; CR, LF, BS and BEL act, every other byte is a character.
   void Write(std::string_view text);
-  // Ends a write statement: the terminal gets its bytes in one write. Returns 0 or the errno.
+  // Ends a write statement: the terminal is brought up to date when a frame has passed since it last
+  // was. Returns 0, or the errno of a write to the terminal that failed since the last statement.
   int EndStatement();
+  // Brings the terminal up to date now, in one write: before anything that may wait for long.
+  void BringUpToDate();
 
   // Waits for a key, no echo. An extended key gives character 0, and the next read its scan code.
   std::uint8_t ReadKey();
@@ -77,7 +85,7 @@ class Console {
   void Resize();
   bool WindowShowsAll() const;
   void FollowCursor();
-  std::string TakeStatement();  // the statement's bytes, the window's part drawn first if it changed
+  std::string TakeFrame();  // the bytes that bring the terminal up to date
 
   TerminalPort& port_;
   ConsoleEnds ends_;
@@ -86,11 +94,13 @@ class Console {
   ScreenModel model_;
   Renderer renderer_;
   KeyDecoder decoder_;
+  std::chrono::steady_clock::time_point lastFrame_;
+  int writeError_ = 0;  // of the last frame that failed, until a statement or key read reports it
   std::optional<std::uint8_t> pendingScan_;
   InputLine previousLine_;
   WindowSize window_;
   Position origin_{1, 1};
-  bool partChanged_ = false;  // the window shows a part, and the part must be drawn again
+  bool changed_ = false;  // the screen or the window, since the terminal was last brought up to date
   bool finished_ = false;
 };
 

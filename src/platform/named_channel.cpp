@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/console_flush.h"
 #include "platform/io_result.h"
 #include "platform/print_service.h"
 #include "platform/terminal_signals.h"
@@ -74,6 +75,7 @@ void NamedChannel::Create() {
 }
 
 void NamedChannel::CreateFile() {
+  BringTerminalUpToDate();
   const std::string path(name_.View());
   // No O_TRUNC: a file nobody may write is refused before anything of it is lost.
   const int fd = OpenForWriting(path.c_str());
@@ -156,6 +158,7 @@ void NamedChannel::Close() {
     if (!IoErrorPending()) RecordIoError(EBADF);
     return;
   }
+  BringTerminalUpToDate();  // the end of a job: the last write and the close may wait for the device
   if (!IoErrorPending()) WriteOut();
   if (printerOpen_) {
     printerOpen_ = false;

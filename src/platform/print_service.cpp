@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/console_flush.h"
 #include "platform/destination_sheet.h"
 #include "platform/job_cancel.h"
 #include "platform/page_layout.h"
@@ -93,6 +94,7 @@ bool DocumentFinished() {
 }  // namespace
 
 DestinationView ProbeDefaultDestination() {
+  BringTerminalUpToDate();
   DestinationView view;
   const CupsLibrary* cups = LoadCupsLibrary();
   if (cups == nullptr) return view;  // no printing service on this system
@@ -115,6 +117,7 @@ DestinationView ProbeDefaultDestination() {
 }
 
 int OpenPrintJob() {
+  BringTerminalUpToDate();
   const CupsLibrary* cups = LoadCupsLibrary();
   if (cups == nullptr) return ENOENT;
   AbandonJob();
@@ -148,6 +151,7 @@ int OpenPrintJob() {
 int SendToPrintJob(std::string_view bytes) {
   if (BreakPending()) return 0;  // the run's end finishes the job with the tests sent so far
   if (!job.server) return EBADF;
+  BringTerminalUpToDate();
   job.server->StartWrite();
   http_t* http = job.server->Http();
   // The library holds small writes back; the bytes go to the server now, at the end of their statement.
@@ -161,6 +165,7 @@ int SendToPrintJob(std::string_view bytes) {
 int FinishPrintJob() {
   if (!job.server) return 0;
   if (BreakPending()) return 0;  // the break's end finishes it
+  BringTerminalUpToDate();  // the end of the job: the server may take long to accept it
   job.server->StartExchange();
   const bool finished = DocumentFinished();
   job.server->EndExchange();
@@ -171,6 +176,7 @@ int FinishPrintJob() {
 
 void FinishOrCancelPrintJob() {
   if (!job.server) return;
+  BringTerminalUpToDate();
   job.server->StartLastExchange();
   if (DocumentFinished()) {
     ForgetJob();

@@ -1,6 +1,7 @@
 #include "platform/renderer.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/escape_sequences.h"
 #include "platform/video_mode.h"
@@ -36,7 +37,28 @@ void AppendNumber(std::string& out, int value) {
 }  // namespace
 
 Renderer::Renderer(std::uint8_t videoMode, const CodePage437& charset, int columns, int rows)
-    : videoMode_(videoMode), charset_(charset), columns_(columns), rows_(rows) {}
+    : videoMode_(videoMode),
+      charset_(charset),
+      columns_(columns),
+      rows_(rows),
+      shown_(static_cast<std::size_t>(columns * rows)) {}
+
+void Renderer::Cleared() {
+  clear_ = true;
+  scrolls_ = 0;  // what scrolled before is gone with the clear
+}
+
+void Renderer::Scrolled() { ++scrolls_; }
+
+void Renderer::Bell() { ++bells_; }
+
+void Renderer::Repaint(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  shown_.assign(static_cast<std::size_t>(columns * rows), Cell{});
+  unknown_ = true;
+  scrolls_ = 0;
+}
 
 std::string_view Renderer::PenSequence(std::uint8_t colour) const {
   if (videoMode_ == kMonochromeMode) return colour >= 8 ? escape::kBold : escape::kNormalIntensity;
@@ -44,117 +66,164 @@ std::string_view Renderer::PenSequence(std::uint8_t colour) const {
 }
 
 void Renderer::UsePen(std::uint8_t colour) {
-  if (PenSequence(colour) != PenSequence(pen_)) pending_ += PenSequence(colour);
+  if (PenSequence(colour) != PenSequence(pen_)) out_ += PenSequence(colour);
   pen_ = colour;
 }
 
+// A blank looks the same in every foreground colour, and on a monochrome screen every dim colour looks
+// the same, as does every bright one.
+bool Renderer::LooksSame(Cell shown, Cell wanted) const {
+  if (shown.character != wanted.character) return false;
+  return wanted.character == ' ' || PenSequence(shown.colour) == PenSequence(wanted.colour);
+}
+
+Cell& Renderer::Shown(int column, int row) {
+  return shown_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) +
+                static_cast<std::size_t>(column - 1)];
+}
+
+void Renderer::ScrollShownUp(int count) {
+  const auto cells = static_cast<std::ptrdiff_t>(count) * columns_;
+  std::move(shown_.begin() + cells, shown_.end(), shown_.begin());
+  std::fill(shown_.end() - cells, shown_.end(), Cell{});
+}
+
+// The shortest of the moves that get there: CR and LF, BS, a move right, or an absolute position.
+// After a character in the last column the terminal owes a wrap that only CR or a position cancels.
 void Renderer::MoveTo(Position target) {
-  if (cursorKnown_ && target == cursor_) return;
-  if (cursorKnown_ && target.row == cursor_.row && target.column == 1) {
-    pending_ += '\r';
-  } else if (cursorKnown_ && target.row == cursor_.row + 1 && target.column == 1) {
-    pending_ += "\r\n";
-  } else if (cursorKnown_ && target.row == cursor_.row + 1 && target.column == cursor_.column) {
-    pending_ += '\n';
-  } else if (cursorKnown_ && target.row == cursor_.row && target.column == cursor_.column - 1) {
-    pending_ += '\b';
-  } else if (cursorKnown_ && target.row == cursor_.row && target.column > cursor_.column) {
-    pending_ += "\x1b[";
-    AppendNumber(pending_, target.column - cursor_.column);
-    pending_ += 'C';
-  } else {
-    pending_ += "\x1b[";
-    AppendNumber(pending_, target.row);
-    if (target.column > 1) {
-      pending_ += ';';
-      AppendNumber(pending_, target.column);
-    }
-    pending_ += 'H';
+  if (cursorKnown_ && !wrapPending_ && target == cursor_) return;
+  std::string best = "\x1b[";
+  AppendNumber(best, target.row);
+  if (target.column > 1) {
+    best += ';';
+    AppendNumber(best, target.column);
   }
+  best += 'H';
+  if (cursorKnown_) {
+    const auto consider = [&best](std::string candidate) {
+      if (candidate.size() < best.size()) best = std::move(candidate);
+    };
+    const int down = target.row - cursor_.row;
+    if (target.column == 1 && down >= 0) consider("\r" + std::string(static_cast<std::size_t>(down), '\n'));
+    if (!wrapPending_ && down > 0 && target.column == cursor_.column) {
+      consider(std::string(static_cast<std::size_t>(down), '\n'));
+    }
+    if (!wrapPending_ && down == 0 && target.column < cursor_.column) {
+      consider(std::string(static_cast<std::size_t>(cursor_.column - target.column), '\b'));
+    }
+    if (!wrapPending_ && down == 0 && target.column > cursor_.column) {
+      std::string right = "\x1b[";
+      AppendNumber(right, target.column - cursor_.column);
+      consider(right + 'C');
+      // Drawing the cells on the way again, as they show, may be shorter still.
+      if (const std::optional<std::size_t> redraw = RedrawLength(target.column); redraw && *redraw < best.size()) {
+        while (cursor_.column < target.column) Draw(Shown(cursor_.column, cursor_.row));
+        return;
+      }
+    }
+  }
+  out_ += best;
   cursor_ = target;
   cursorKnown_ = true;
+  wrapPending_ = false;
 }
 
-void Renderer::Character(Position at, Cell cell) {
-  MoveTo(at);
-  UsePen(cell.colour);
-  pending_ += charset_.Encode(cell.character);
-  if (at.column < columns_) {
+// How many bytes draw the cells from the cursor up to `column` again as they show; nothing when that
+// would need a change of colour.
+std::optional<std::size_t> Renderer::RedrawLength(int column) {
+  std::size_t length = 0;
+  for (int at = cursor_.column; at < column; ++at) {
+    const Cell cell = Shown(at, cursor_.row);
+    if (cell.character != ' ' && PenSequence(cell.colour) != PenSequence(pen_)) return std::nullopt;
+    length += charset_.Encode(cell.character).size();
+  }
+  return length;
+}
+
+void Renderer::Draw(Cell cell) {
+  if (cell.character != ' ') UsePen(cell.colour);
+  out_ += charset_.Encode(cell.character);
+  Shown(cursor_.column, cursor_.row) = cell;
+  if (cursor_.column < columns_) {
     ++cursor_.column;
+  } else {
+    wrapPending_ = true;
+  }
+}
+
+void Renderer::DrawRow(const ScreenModel& model, Position origin, int row) {
+  const int modelRow = origin.row + row - 1;
+  const auto wanted = [&](int column) { return model.At(origin.column + column - 1, modelRow); };
+  // Most rows are unchanged, which a plain comparison finds faster than the looks of each cell.
+  bool unchanged = true;
+  for (int column = 1; column <= columns_ && unchanged; ++column) {
+    unchanged = Shown(column, row) == wanted(column);
+  }
+  if (unchanged) return;
+  int last = columns_;  // the part's last non-blank cell of the row
+  while (last >= 1 && wanted(last).character == ' ') --last;
+  int column = 1;
+  while (column <= last) {
+    if (LooksSame(Shown(column, row), wanted(column))) {
+      ++column;
+      continue;
+    }
+    // The cells between two that differ are drawn again by MoveTo when that is shorter than a move.
+    MoveTo({column, row});
+    Draw(wanted(column));
+    ++column;
+  }
+  // The rest of the row is blank in the part: one shown character is overwritten, more are erased.
+  int first = last + 1;
+  while (first <= columns_ && Shown(first, row).character == ' ') ++first;
+  if (first > columns_) return;
+  int lastShown = columns_;
+  while (Shown(lastShown, row).character == ' ') --lastShown;
+  MoveTo({first, row});
+  if (lastShown == first) {
+    Draw(Cell{' ', pen_});
     return;
   }
-  pending_ += "\r\n";
-  cursor_ = {1, at.row < rows_ ? at.row + 1 : rows_};
+  out_ += escape::kClearToEndOfLine;
+  for (int at = first; at <= columns_; ++at) Shown(at, row) = Cell{};
 }
 
-void Renderer::ScrollFromBottomRow(Position at) {
-  MoveTo(at);
-  pending_ += '\n';
-}
-
-void Renderer::Bell() { pending_ += '\a'; }
-
-void Renderer::Clear(std::uint8_t colour) {
-  UsePen(colour);  // so that the cleared cells take the current colour
-  pending_ += escape::kHomeAndClearScreen;
-  cursor_ = {1, 1};
-  cursorKnown_ = true;
-}
-
-void Renderer::ClearToEndOfLine(Position at, std::uint8_t colour) {
-  MoveTo(at);
-  UsePen(colour);
-  pending_ += escape::kClearToEndOfLine;
-}
-
-void Renderer::Resize(int columns, int rows) {
-  columns_ = columns;
-  rows_ = rows;
-  cursorKnown_ = false;
-}
-
-void Renderer::Repaint(const ScreenModel& model, Position origin) {
-  pending_ += escape::kResetAttributes;
-  pen_ = 7;
-  pending_ += escape::kHomeAndClearScreen;
-  cursor_ = {1, 1};
-  cursorKnown_ = true;
-  const auto cellAt = [&](int column, int row) {
-    return model.At(origin.column + column - 1, origin.row + row - 1);
-  };
-  const int columns = std::min(columns_, model.Columns() - origin.column + 1);
-  const int rows = std::min(rows_, model.Rows() - origin.row + 1);
-  for (int row = 1; row <= rows; ++row) {
-    // Blanks inside a row are written like the rest, which is shorter than moving over them; the
-    // cleared screen shows those at the end already.
-    int last = columns;
-    while (last >= 1 && cellAt(last, row).character == ' ') --last;
-    for (int column = 1; column <= last; ++column) {
-      const Cell cell = cellAt(column, row);
-      MoveTo({column, row});
-      UsePen(cell.colour);
-      pending_ += charset_.Encode(cell.character);
-      ++cursor_.column;
-      // A character in the last column leaves the terminal waiting to wrap: place the cursor afresh.
-      if (column == columns_) cursorKnown_ = false;
-    }
+std::string Renderer::Frame(const ScreenModel& model, Position origin) {
+  out_.append(static_cast<std::size_t>(bells_), '\a');
+  bells_ = 0;
+  if (unknown_) {
+    out_ += escape::kResetAttributes;
+    pen_ = 7;
+    clear_ = true;
+    unknown_ = false;
   }
-  UsePen(model.Colour());
-}
-
-std::string Renderer::TakeStatement(Position cursor) {
-  MoveTo(cursor);
+  if (clear_) {
+    out_ += escape::kHomeAndClearScreen;
+    std::fill(shown_.begin(), shown_.end(), Cell{});
+    cursor_ = {1, 1};
+    cursorKnown_ = true;
+    wrapPending_ = false;
+    clear_ = false;
+  }
+  if (scrolls_ > 0) {
+    // A line feed on the bottom row scrolls; a whole screen of them leaves it blank.
+    const int count = std::min(scrolls_, rows_);
+    MoveTo({cursorKnown_ && !wrapPending_ ? cursor_.column : 1, rows_});
+    out_.append(static_cast<std::size_t>(count), '\n');
+    ScrollShownUp(count);
+    scrolls_ = 0;
+  }
+  for (int row = 1; row <= rows_; ++row) DrawRow(model, origin, row);
+  const Position cursor = model.Cursor();
+  MoveTo({cursor.column - origin.column + 1, cursor.row - origin.row + 1});
   std::string bytes;
-  bytes.swap(pending_);
+  bytes.swap(out_);
   return bytes;
 }
 
 std::string Renderer::TakeFinalReset() {
-  std::string bytes;
-  bytes.swap(pending_);
-  bytes += escape::kResetAttributes;
   pen_ = 7;
-  return bytes;
+  return std::string(escape::kResetAttributes);
 }
 
 }  // namespace platform

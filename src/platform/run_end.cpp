@@ -8,7 +8,7 @@
 namespace platform {
 
 void FlushBeforeReport() {
-  if (Console* console = ActiveConsole()) console->EndStatement();
+  if (Console* console = ActiveConsole()) console->BringUpToDate();
 }
 
 void EndRun(int exitCode) {

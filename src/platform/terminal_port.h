@@ -1,6 +1,6 @@
 #pragma once
-// What the console needs of a terminal: bytes out, bytes in with a timed wait, its size, and the
-// signals that concern it. The real one is the controlling terminal; tests use one in memory.
+// What the console needs of a terminal: bytes out, bytes in with a timed wait, its size, the signals
+// that concern it, and a clock. The real one is the controlling terminal; tests use one in memory.
 
 #include <chrono>
 #include <cstddef>
@@ -50,6 +50,8 @@ class TerminalPort {
   virtual void Suspend() = 0;
   // Puts the terminal back exactly as it was found. The last thing the console does.
   virtual void Restore() = 0;
+  // The time the console counts its frames by.
+  virtual std::chrono::steady_clock::time_point Now() = 0;
 };
 
 }  // namespace platform

@@ -29,6 +29,7 @@ class TtyTerminal final : public TerminalPort {
   void DiscardInput() override;
   void Suspend() override;
   void Restore() override;
+  std::chrono::steady_clock::time_point Now() override { return std::chrono::steady_clock::now(); }
 
  private:
   explicit TtyTerminal(int fd) : fd_(fd) {}

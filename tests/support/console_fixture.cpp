@@ -21,36 +21,37 @@ int AnsiIndexOf(int colour) {
 }
 
 void ConsoleFixture::ExpectTerminalShowsModel() {
+  const VtermScreen& shown = screen();  // first: the update may move the window's part
   const platform::ScreenModel& model = console_->Screen();
   const platform::Position origin = console_->WindowOrigin();
   const platform::CodePage437 charset("UTF-8");
   const bool monochrome = console_->Mode().number == 7;
-  ASSERT_EQ(screen().Columns(), console_->Window().columns);
-  ASSERT_EQ(screen().Rows(), console_->Window().rows);
+  ASSERT_EQ(shown.Columns(), console_->Window().columns);
+  ASSERT_EQ(shown.Rows(), console_->Window().rows);
   // The window shows the part of the model from `origin`; a terminal cell past the model stays blank.
-  for (int row = 1; row <= screen().Rows(); ++row) {
-    for (int column = 1; column <= screen().Columns(); ++column) {
+  for (int row = 1; row <= shown.Rows(); ++row) {
+    for (int column = 1; column <= shown.Columns(); ++column) {
       const int modelColumn = origin.column + column - 1;
       const int modelRow = origin.row + row - 1;
       const platform::Cell cell = modelColumn <= model.Columns() && modelRow <= model.Rows()
                                       ? model.At(modelColumn, modelRow)
                                       : platform::Cell{};
-      ASSERT_EQ(screen().CodePoint(column, row), CodePointOf(charset.Encode(cell.character)))
-          << "column " << column << ", row " << row << "\n" << screen().Dump();
+      ASSERT_EQ(shown.CodePoint(column, row), CodePointOf(charset.Encode(cell.character)))
+          << "column " << column << ", row " << row << "\n" << shown.Dump();
       if (cell.character == ' ') continue;  // a blank looks the same in every foreground colour
       if (monochrome) {
-        EXPECT_EQ(screen().Bold(column, row), cell.colour >= 8) << "column " << column << ", row " << row;
-        EXPECT_EQ(screen().Foreground(column, row), -1) << "column " << column << ", row " << row;
-      } else if (cell.colour == 7 && screen().Foreground(column, row) == -1) {
+        EXPECT_EQ(shown.Bold(column, row), cell.colour >= 8) << "column " << column << ", row " << row;
+        EXPECT_EQ(shown.Foreground(column, row), -1) << "column " << column << ", row " << row;
+      } else if (cell.colour == 7 && shown.Foreground(column, row) == -1) {
         // Light grey is the terminal's own foreground until a colour is set.
       } else {
-        EXPECT_EQ(screen().Foreground(column, row), AnsiIndexOf(cell.colour))
+        EXPECT_EQ(shown.Foreground(column, row), AnsiIndexOf(cell.colour))
             << "column " << column << ", row " << row;
       }
     }
   }
-  EXPECT_EQ(screen().CursorColumn(), model.Cursor().column - origin.column + 1);
-  EXPECT_EQ(screen().CursorRow(), model.Cursor().row - origin.row + 1);
+  EXPECT_EQ(shown.CursorColumn(), model.Cursor().column - origin.column + 1);
+  EXPECT_EQ(shown.CursorRow(), model.Cursor().row - origin.row + 1);
 }
 
 }  // namespace test_support

@@ -24,10 +24,14 @@ class ConsoleFixture : public testing::Test {
 
   platform::Console& console() { return *console_; }
   FakeTerminal& terminal() { return terminal_; }
-  const VtermScreen& screen() const { return terminal_.Screen(); }
+  // The terminal's screen once the console has brought it up to date, as at the program's next wait.
+  const VtermScreen& screen() {
+    console_->BringUpToDate();
+    return terminal_.Screen();
+  }
 
   // Every cell's character and (for non-blanks) colour, and the cursor, are the same on the terminal
-  // as in the console's model.
+  // as in the console's model, once brought up to date.
   void ExpectTerminalShowsModel();
 
  private:

@@ -50,10 +50,12 @@ platform::WaitResult FakeTerminal::Wait(std::optional<std::chrono::milliseconds>
     }
     auto& quiet = std::get<std::chrono::milliseconds>(next);
     if (timeout && *timeout <= quiet) {
+      now_ += *timeout;
       quiet -= *timeout;
       if (quiet.count() == 0) script_.pop_front();
       return platform::WaitResult::kTimeout;
     }
+    now_ += quiet;
     script_.pop_front();  // the quiet time passes while the program waits without a limit
   }
   if (timeout) return platform::WaitResult::kTimeout;

@@ -1,6 +1,6 @@
 #pragma once
 // A terminal in memory for unit tests: keys are typed into a script, time passes only when the script
-// says so, and what the program writes is read back through a real terminal emulator, cell by cell.
+// or the test says so, and what the program writes is read back through a real terminal emulator, cell by cell.
 
 #include <chrono>
 #include <deque>
@@ -30,6 +30,8 @@ class FakeTerminal final : public platform::TerminalPort {
   FakeTerminal& Gone(int error);
   // The window takes a new size, and SIGWINCH comes.
   void ResizeWindow(int columns, int rows);
+  // Time passes while the program works, as far as the console's frames are concerned.
+  void Elapse(std::chrono::milliseconds duration) { now_ += duration; }
   // Something else writes to the terminal, as a shell does while the program is suspended.
   void ScribbleOnScreen(std::string_view bytes) { screen_.Feed(bytes); }
 
@@ -50,6 +52,7 @@ class FakeTerminal final : public platform::TerminalPort {
   void DiscardInput() override;
   void Suspend() override { ++suspensions_; }
   void Restore() override { restored_ = true; }
+  std::chrono::steady_clock::time_point Now() override { return now_; }
 
  private:
   struct End {
@@ -59,6 +62,7 @@ class FakeTerminal final : public platform::TerminalPort {
   std::deque<Step> script_;
   VtermScreen screen_;
   platform::WindowSize size_;
+  std::chrono::steady_clock::time_point now_{};
   std::string output_;
   int writeCalls_ = 0;
   int writeError_ = 0;

@@ -1,5 +1,6 @@
 // The console against the in-memory terminal: the screen model follows the PC's writing rules, and
-// the terminal, read back by a terminal emulator, shows exactly what the model holds.
+// the terminal, read back by a terminal emulator, shows exactly what the model holds once brought up
+// to date.
 
 #include "platform/console.h"
 
@@ -19,8 +20,10 @@ using test_support::ConsoleFixture;
 
 class ConsoleWriting : public ConsoleFixture {
  protected:
+  // A statement that ends a frame after the last update, so that it brings the terminal up to date.
   void Statement(std::string_view text) {
     console().Write(text);
+    terminal().Elapse(platform::kFrame);
     ASSERT_EQ(console().EndStatement(), 0);
   }
   Position Cursor() { return console().Screen().Cursor(); }
@@ -33,7 +36,7 @@ TEST_F(ConsoleWriting, FollowsThePcRulesAndTheTerminalAgrees) {
     Position cursorAfter;
   };
   const std::vector<Step> steps = {
-      {"clear", [&] { console().ClearScreen(); EXPECT_EQ(console().EndStatement(), 0); }, {1, 1}},
+      {"clear", [&] { console().ClearScreen(); Statement(""); }, {1, 1}},
       {"text", [&] { console().SetForeground(11); Statement("How many tests? "); }, {17, 1}},
       {"CR", [&] { Statement("\r"); }, {1, 1}},
       {"LF keeps the column", [&] { Statement("abc\n"); }, {4, 2}},
@@ -61,19 +64,19 @@ TEST_F(ConsoleWriting, FollowsThePcRulesAndTheTerminalAgrees) {
   EXPECT_EQ(console().Screen().At(80, 1).character, 'z');
 }
 
-TEST_F(ConsoleWriting, SendsEachStatementInOneWriteWithFewBytes) {
+TEST_F(ConsoleWriting, SendsEachFrameInOneWriteWithFewBytes) {
   console().SetForeground(11);
   console().ClearScreen();
   Statement("");
   const std::string afterClear = terminal().Output();
-  EXPECT_EQ(afterClear, "\x1b[96m\x1b[H\x1b[2J");
+  EXPECT_EQ(afterClear, "\x1b[H\x1b[2J");  // a cleared screen shows no colour until text comes
 
   const int writesBefore = terminal().WriteCalls();
   console().SetForeground(11);  // the same colour again sends nothing
   Statement("How many tests? ");
   Statement("12\r\n");
   EXPECT_EQ(terminal().WriteCalls(), writesBefore + 2);
-  EXPECT_EQ(terminal().Output().substr(afterClear.size()), "How many tests? 12\r\n");
+  EXPECT_EQ(terminal().Output().substr(afterClear.size()), "\x1b[96mHow many tests? 12\r\n");
 }
 
 TEST_F(ConsoleWriting, MovesTheTerminalCursorOnlyWhenTheStatementEnds) {
@@ -98,7 +101,7 @@ TEST_F(MonochromeConsole, ShowsBrightColoursAsBoldAndSendsNoColour) {
   console().Write("text");
   console().SetForeground(3);  // another dim colour: no change on a monochrome screen
   console().Write("more");
-  ASSERT_EQ(console().EndStatement(), 0);
+  console().BringUpToDate();
   ExpectTerminalShowsModel();
   EXPECT_EQ(terminal().Output(), "\x1b[H\x1b[2J\x1b[1mTitle\r\n\x1b[22;39mtextmore");
 }
@@ -122,8 +125,7 @@ TEST_F(ConsoleWriting, AWindowThatShrinksShowsThePartAroundTheCursorAndLosesNoth
 
   // Writing and moving in the small window: the part follows the cursor.
   console().GoTo(1, 2);
-  console().Write("L");
-  ASSERT_EQ(console().EndStatement(), 0);
+  Statement("L");
   EXPECT_EQ(console().WindowOrigin(), (Position{1, 2}));  // the row above the cursor is out of sight now
   ExpectTerminalShowsModel();
 
@@ -157,7 +159,7 @@ TEST_F(ConsoleWriting, AWindowThatGrowsGivesTheScreenItsSizeAndAClearTakesTheWin
 TEST_F(ConsoleWriting, RepaintsAfterASuspend) {
   console().ClearScreen();
   console().Write("How many tests? 3");
-  ASSERT_EQ(console().EndStatement(), 0);
+  console().BringUpToDate();
   terminal().Signal(platform::TerminalSignal::kSuspend).Type("\r");
   terminal().ScribbleOnScreen("\x1b[2J\x1b[H[1]+  Stopped   morse-numbers\r\n$ fg\r\n");
   EXPECT_EQ(console().ReadKey(), 13);

@@ -15,7 +15,7 @@ class HotKeys : public test_support::ConsoleFixture {
  protected:
   HotKeys() {
     console().ClearScreen();
-    console().EndStatement();
+    console().BringUpToDate();
   }
   // The colours of the row's first `length` cells, as PC colours 11 (normal) and 14 (highlight).
   std::string Colours(int row, int length) {

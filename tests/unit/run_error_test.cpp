@@ -3,6 +3,7 @@
 #include "platform/run_error.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,6 +50,17 @@ TEST(RunChecksDeathTest, AValueOutsideItsRangeStopsWithError201) {
 
 [[gnu::noinline]] void GuardedRoutine() { GUARD_STACK(); }
 
+TEST(RunChecks, TheStackGuardKnowsTheStackAsTheThreadLibraryDoes) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_getattr_np(pthread_self(), &attributes), 0);
+  void* lowest = nullptr;
+  std::size_t size = 0;
+  ASSERT_EQ(pthread_attr_getstack(&attributes, &lowest, &size), 0);
+  pthread_attr_destroy(&attributes);
+  platform::StartStackGuard();
+  EXPECT_EQ(platform::detail::stackLimit, reinterpret_cast<std::uintptr_t>(lowest) + 512 + 1024 + 32 * 1024);
+}
+
 TEST(RunChecksDeathTest, ARoutineWithTooLittleStackStopsWithError202) {
   GuardedRoutine();  // with the stack the program really has, nothing happens
   EXPECT_EXIT(
@@ -67,13 +79,16 @@ TEST_F(WriteStatementDeathTest, AFailedConsoleWriteStopsWithItsErrorAfterWhatThe
       {
         JoinOutputToErrors();
         terminal().FailWritesWith(EIO);
+        terminal().Elapse(platform::kFrame);  // this statement brings the terminal up to date
         platform::Write("text");
       },
       testing::ExitedWithCode(5), "Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$");
 }
 
 TEST_F(WriteStatementDeathTest, WritesTextsCharactersAndNumbersAsOneStatement) {
+  terminal().Elapse(platform::kFrame);
   platform::Write("Writing test ", std::uint8_t{42}, ' ', -7, platform::Text<5>("abcde"));
+  terminal().Elapse(platform::kFrame);
   platform::WriteLn();
   EXPECT_EQ(screen().Row(1), "Writing test 42 -7abcde");
   EXPECT_EQ(console().WhereRow(), 2);
