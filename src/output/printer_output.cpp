@@ -2,6 +2,7 @@
 
 #include "output/output_state.h"
 #include "output/tests_with_progress.h"
+#include "platform/channel_statements.h"
 #include "platform/console_ops.h"
 #include "platform/key.h"
 #include "platform/run_checks.h"

@@ -2,8 +2,6 @@
 
 #include <cerrno>
 
-#include "platform/run_error.h"
-
 namespace platform {
 namespace {
 int recorded = 0;
@@ -26,14 +24,12 @@ void RecordIoError(int code) {
 
 bool IoErrorPending() { return recorded != 0; }
 
+int RecordedIoCode() { return recorded; }
+
 int TakeIoResult() {
   const int code = recorded;
   recorded = 0;
   return code;
-}
-
-void IoCheck(const void* address) {
-  if (recorded != 0) RunError(recorded, address);
 }
 
 }  // namespace platform

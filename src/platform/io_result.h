@@ -1,6 +1,6 @@
 #pragma once
-// The I/O result: a failing operation records a code, and the I/O check that follows the operation
-// stops the run with it. While a code is recorded, writes and reads do nothing.
+// The I/O result: a failing operation records a code, which the I/O check that follows the operation
+// acts on (io_check.h). While a code is recorded, writes and reads do nothing.
 
 namespace platform {
 
@@ -11,9 +11,9 @@ int IoCodeFor(int errnoValue);
 
 void RecordIoError(int code);
 bool IoErrorPending();
+// The recorded code, 0 for none; it stays recorded.
+int RecordedIoCode();
 // Returns the recorded code (0 for none) and clears it.
 int TakeIoResult();
-// Stops the run with the recorded code as its error number, the place being `address`.
-void IoCheck(const void* address);
 
 }  // namespace platform

@@ -170,14 +170,4 @@ void NamedChannel::Close() {
   if (error != 0) RecordIoError(IoCodeFor(error));
 }
 
-[[gnu::noinline]] void Rewrite(NamedChannel& channel) {
-  channel.Create();
-  IoCheck(__builtin_return_address(0));
-}
-
-[[gnu::noinline]] void Close(NamedChannel& channel) {
-  channel.Close();
-  IoCheck(__builtin_return_address(0));
-}
-
 }  // namespace platform

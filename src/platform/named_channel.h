@@ -42,8 +42,4 @@ class NamedChannel final : public TextChannel {
   std::size_t held_ = 0;
 };
 
-// Create and close under the I/O check.
-void Rewrite(NamedChannel& channel);
-void Close(NamedChannel& channel);
-
 }  // namespace platform

@@ -13,7 +13,7 @@
 #include "platform/terminal_mode.h"
 #include "platform/terminal_signals.h"
 #include "platform/tty_terminal.h"
-#include "platform/video_mode.h"
+#include "platform/chosen_video_mode.h"
 
 namespace platform {
 namespace {

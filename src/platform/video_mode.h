@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "platform/terminal_abilities.h"
-
 namespace platform {
 
 inline constexpr std::uint8_t kColourMode = 3;
@@ -15,9 +13,5 @@ struct VideoMode {
   std::uint8_t number = kColourMode;
   bool moreThan25Rows = false;
 };
-
-// Monochrome when NO_COLOR is set and not empty, or when terminfo says the terminal has fewer than
-// 8 colours; colour otherwise, also for a terminal terminfo does not know.
-std::uint8_t VideoModeNumberFor(const TerminalAbilities& abilities);
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "platform/console.h"
+#include "platform/io_check.h"
 #include "platform/io_result.h"
 #include "platform/text_channel.h"
 

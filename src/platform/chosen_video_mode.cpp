@@ -1,4 +1,4 @@
-#include "platform/video_mode.h"
+#include "platform/chosen_video_mode.h"
 
 #include <cstdlib>
 
