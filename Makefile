@@ -35,6 +35,9 @@ install: build
 package: build
 	cd $(BUILD_DIR) && cpack
 
+# The builds of `make test` treat every compiler warning as an error.
+STRICT := -DMORSE_WERROR=ON
+
 # The whole suite runs twice: on the release build, and under AddressSanitizer and UndefinedBehaviorSanitizer;
 # then a short run of each fuzz target. The three run one after another even when one fails, so that
 # every failure shows; `make test` fails at the end if any did.
@@ -42,16 +45,17 @@ test: deps
 	$(MAKE) --keep-going -j1 test-release test-sanitized test-fuzz
 
 test-release:
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DBUILD_TESTING=ON
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DBUILD_TESTING=ON $(STRICT)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitized:
-	cmake -S . -B $(ASAN_DIR) -G Ninja -DBUILD_TESTING=ON -DMORSE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DBUILD_TESTING=ON -DMORSE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(STRICT)
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS)
 
-test-fuzz: fuzz-build
+test-fuzz:
+	$(MAKE) fuzz-build FUZZ_OPTIONS="$(STRICT)"
 	cmake --build $(FUZZ_DIR) --target fuzz-smoke
 
 # `make test` again, in a new minimal Debian 12 root, as a fresh machine would run it (see the README).
@@ -64,7 +68,7 @@ fuzz: deps fuzz-build
 	cmake --build $(FUZZ_DIR) --target fuzz-long
 
 fuzz-build:
-	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DMORSE_FUZZ=ON -DBUILD_TESTING=OFF
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DMORSE_FUZZ=ON -DBUILD_TESTING=OFF $(FUZZ_OPTIONS)
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 
 # The benchmarks, outside `make test`: a Release build at -O2, the level the program ships with.

@@ -12,7 +12,7 @@
 
 #include "compose/test_composer.h"
 #include "counting_allocation.h"
-#include "platform/random_source.h"
+#include "platform/runtime/random_source.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/code_page_437.h"
-#include "platform/key.h"
-#include "platform/key_decoder.h"
+#include "platform/keyboard/key.h"
+#include "platform/keyboard/key_decoder.h"
+#include "platform/screen/code_page_437.h"
 #include "support/fuzz_check.h"
 
 namespace {

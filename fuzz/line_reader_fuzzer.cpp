@@ -13,15 +13,16 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/code_page_437.h"
-#include "platform/console.h"
-#include "platform/io_result.h"
-#include "platform/key.h"
-#include "platform/key_decoder.h"
+#include "platform/base/io_result.h"
+#include "platform/console/console.h"
+#include "platform/console/line_reader.h"
+#include "platform/keyboard/key.h"
+#include "platform/keyboard/key_decoder.h"
+#include "platform/screen/code_page_437.h"
 #include "support/fake_terminal.h"
 #include "support/fuzz_check.h"
-#include "support/unreached_ends.h"
 #include "support/terminal_shows_model.h"
+#include "support/unreached_ends.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int answerStart = LinearCursor(console.Screen());
     platform::InputLine line;
     try {
-      line = console.ReadLine();
+      line = platform::ReadLine(console);
     } catch (const test_support::OutOfInput&) {
       break;
     }

@@ -12,12 +12,12 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "support/fake_terminal.h"
 #include "support/fuzz_check.h"
-#include "support/unreached_ends.h"
 #include "support/pc_screen_reference.h"
 #include "support/terminal_shows_model.h"
+#include "support/unreached_ends.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/screen_model.h"
+#include "platform/screen/screen_model.h"
 
 namespace fuzz_support {
 

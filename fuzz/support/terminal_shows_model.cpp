@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "platform/code_page_437.h"
+#include "platform/screen/code_page_437.h"
 #include "support/fuzz_check.h"
 #include "support/utf8.h"
 

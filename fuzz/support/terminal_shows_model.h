@@ -2,7 +2,7 @@
 // The console's promise: the terminal, read back by a terminal emulator, shows exactly what the
 // console's screen model holds. Checked cell by cell, with the cursor.
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "support/fake_terminal.h"
 
 namespace fuzz_support {

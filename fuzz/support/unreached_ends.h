@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace fuzz_support {
 

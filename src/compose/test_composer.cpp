@@ -1,6 +1,6 @@
 #include "compose/test_composer.h"
 
-#include "platform/run_checks.h"
+#include "platform/runtime/run_checks.h"
 #include "util/format_number.h"
 #include "util/random_between.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Composes a numbers test: ten groups of five random digits, on two lines of five groups each.
 
-#include "platform/text.h"
+#include "platform/base/text.h"
 
 namespace compose {
 

@@ -2,12 +2,13 @@
 
 #include "output/output_state.h"
 #include "output/tests_with_progress.h"
-#include "platform/console_ops.h"
-#include "platform/io_result.h"
-#include "platform/key.h"
-#include "platform/run_checks.h"
-#include "platform/write.h"
-#include "run/run_state.h"
+#include "platform/base/io_result.h"
+#include "platform/console/console_ops.h"
+#include "platform/keyboard/key.h"
+#include "platform/runtime/channel_statements.h"
+#include "platform/runtime/run_checks.h"
+#include "platform/runtime/write.h"
+#include "state/run_state.h"
 
 namespace output {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/named_channel.h"
+#include "platform/channels/named_channel.h"
 
 namespace output {
 

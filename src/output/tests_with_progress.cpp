@@ -2,10 +2,10 @@
 
 #include "compose/test_composer.h"
 #include "output/output_state.h"
-#include "platform/console_ops.h"
-#include "platform/run_checks.h"
-#include "platform/write.h"
-#include "run/run_state.h"
+#include "platform/console/console_ops.h"
+#include "platform/runtime/run_checks.h"
+#include "platform/runtime/write.h"
+#include "state/run_state.h"
 
 namespace output {
 

@@ -1,11 +1,11 @@
 #include "run/count_prompt.h"
 
-#include "platform/console_ops.h"
-#include "platform/key.h"
-#include "platform/run_checks.h"
-#include "platform/write.h"
+#include "platform/console/console_ops.h"
+#include "platform/keyboard/key.h"
+#include "platform/runtime/run_checks.h"
+#include "platform/runtime/write.h"
 #include "run/number_syntax.h"
-#include "run/run_state.h"
+#include "state/run_state.h"
 
 namespace run {
 

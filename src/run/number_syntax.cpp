@@ -1,6 +1,6 @@
 #include "run/number_syntax.h"
 
-#include "platform/run_checks.h"
+#include "platform/runtime/run_checks.h"
 
 namespace run {
 namespace {

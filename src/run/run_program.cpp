@@ -1,12 +1,12 @@
 #include "run/run_program.h"
 
-#include "platform/normal_end.h"
-#include "platform/run_checks.h"
-#include "platform/start.h"
+#include "platform/runtime/normal_end.h"
+#include "platform/runtime/run_checks.h"
+#include "platform/runtime/start.h"
 #include "run/count_prompt.h"
 #include "run/output_menu.h"
-#include "run/run_state.h"
 #include "run/start_up.h"
+#include "state/run_state.h"
 
 namespace run {
 

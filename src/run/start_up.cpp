@@ -1,11 +1,11 @@
 #include "run/start_up.h"
 
-#include "platform/console_ops.h"
-#include "platform/random_source.h"
-#include "platform/run_checks.h"
-#include "platform/start.h"
-#include "platform/write.h"
-#include "run/run_state.h"
+#include "platform/console/console_ops.h"
+#include "platform/runtime/random_source.h"
+#include "platform/runtime/run_checks.h"
+#include "platform/runtime/start.h"
+#include "platform/runtime/write.h"
+#include "state/run_state.h"
 
 namespace run {
 

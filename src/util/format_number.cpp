@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/run_checks.h"
+#include "platform/runtime/run_checks.h"
 
 namespace util {
 namespace {

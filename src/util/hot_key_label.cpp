@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/console_ops.h"
-#include "platform/run_checks.h"
-#include "platform/write.h"
+#include "platform/console/console_ops.h"
+#include "platform/runtime/run_checks.h"
+#include "platform/runtime/write.h"
 
 namespace util {
 

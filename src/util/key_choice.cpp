@@ -1,10 +1,10 @@
 #include "util/key_choice.h"
 
-#include "platform/console_ops.h"
-#include "platform/key.h"
-#include "platform/run_checks.h"
-#include "platform/text.h"
-#include "platform/write.h"
+#include "platform/base/text.h"
+#include "platform/console/console_ops.h"
+#include "platform/keyboard/key.h"
+#include "platform/runtime/run_checks.h"
+#include "platform/runtime/write.h"
 
 namespace util {
 

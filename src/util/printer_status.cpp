@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/run_checks.h"
+#include "platform/runtime/run_checks.h"
 
 namespace util {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/print_service.h"
+#include "platform/printing/print_service.h"
 
 namespace util {
 

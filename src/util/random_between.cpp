@@ -1,7 +1,7 @@
 #include "util/random_between.h"
 
-#include "platform/random_source.h"
-#include "platform/run_checks.h"
+#include "platform/runtime/random_source.h"
+#include "platform/runtime/run_checks.h"
 
 namespace util {
 

@@ -12,9 +12,9 @@
 #include "output_menu.h"
 #include "program_under_test.h"
 #include "screen_checks.h"
-#include "support/request_proxy.h"
 #include "support/keys.h"
 #include "support/print_server.h"
+#include "support/request_proxy.h"
 #include "support/temp_folder.h"
 
 namespace e2e {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/code_page_437.h"
-#include "platform/run_end.h"
+#include "platform/runtime/run_end.h"
+#include "platform/screen/code_page_437.h"
 #include "support/utf8.h"
 
 namespace test_support {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "support/fake_terminal.h"
 
 namespace test_support {

@@ -8,7 +8,7 @@
 #include <string>
 #include <variant>
 
-#include "platform/terminal_port.h"
+#include "platform/terminal/terminal_port.h"
 #include "support/vterm_screen.h"
 
 namespace test_support {

@@ -1,0 +1,359 @@
+#include "platform/keyboard/key_decoder.h"
+
+#include <string_view>
+
+namespace platform {
+namespace {
+
+constexpr std::uint8_t kEscByte = 27;
+constexpr std::uint8_t kDelByte = 127;
+constexpr Key kUnknownKey{0, 0};
+constexpr Key kCtrlSpaceKey{0, 3};  // the PC gives Ctrl-@ as extended key 3
+constexpr Key kEscKey{keys::kEsc, 0};
+// Nothing longer is a key; a longer CSI is still read to its end, but only this much is kept of it.
+constexpr std::size_t kMostCsiParametersKept = 32;
+// An X10 mouse report is "ESC [ M" and three bytes: button, column and row.
+constexpr int kMouseReportBytes = 3;
+// Longer than any reply a terminal sends unasked; past it the string is given up.
+constexpr std::size_t kMostStringBytes = 4096;
+constexpr std::uint8_t kBelByte = 7;
+constexpr std::uint8_t kStringTerminator = 0x9C;
+
+// The letters after ESC that begin a string: DCS, SOS, OSC, PM and APC, and their 8-bit C1 forms.
+bool IsStringIntroducer(std::uint8_t letter) {
+  return letter == 'P' || letter == 'X' || letter == ']' || letter == '^' || letter == '_';
+}
+bool IsC1(std::uint8_t byte) { return byte >= 0x80 && byte <= 0x9F; }
+
+constexpr Key Extended(std::uint8_t scan) { return {0, scan}; }
+constexpr Key FunctionKey(int number) { return Extended(static_cast<std::uint8_t>(keys::kF1 + number - 1)); }
+
+bool IsControl(std::uint8_t byte) { return byte < 0x20; }
+// Parameter, intermediate and final bytes; anything else cannot be inside a sequence.
+bool IsSequenceByte(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x7E; }
+bool IsCsiFinal(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
+bool IsContinuation(std::uint8_t byte) { return byte >= 0x80 && byte <= 0xBF; }
+
+Key AsciiKey(std::uint8_t byte) {
+  switch (byte) {
+    case 0:
+      return kCtrlSpaceKey;
+    case keys::kLineFeed:
+    case keys::kEnter:
+      return {keys::kEnter, 0};
+    case keys::kBackspace:
+    case kDelByte:
+      return {keys::kBackspace, 0};
+    default:
+      return {byte, 0};
+  }
+}
+
+// The final byte of "ESC [ final" or of "ESC O final", the same in both.
+Key LetterKey(std::uint8_t final) {
+  switch (final) {
+    case 'A': return Extended(keys::kUp);
+    case 'B': return Extended(keys::kDown);
+    case 'C': return Extended(keys::kRight);
+    case 'D': return Extended(keys::kLeft);
+    case 'H': return Extended(keys::kHome);
+    case 'F': return Extended(keys::kEnd);
+    case 'P': return FunctionKey(1);
+    case 'Q': return FunctionKey(2);
+    case 'R': return FunctionKey(3);
+    case 'S': return FunctionKey(4);
+    default: return kUnknownKey;
+  }
+}
+
+// "ESC [ n ~" by its number n.
+Key TildeKey(int number) {
+  switch (number) {
+    case 1:
+    case 7: return Extended(keys::kHome);
+    case 2: return Extended(keys::kInsert);
+    case 3: return Extended(keys::kDelete);
+    case 4:
+    case 8: return Extended(keys::kEnd);
+    case 5: return Extended(keys::kPageUp);
+    case 6: return Extended(keys::kPageDown);
+    case 23: return Extended(keys::kF11);
+    case 24: return Extended(keys::kF12);
+    default: break;
+  }
+  if (number >= 11 && number <= 15) return FunctionKey(number - 10);
+  if (number >= 17 && number <= 21) return FunctionKey(number - 11);
+  return kUnknownKey;
+}
+
+// The first parameter, or -1 when it is empty. Numbers past what any key uses stop growing.
+int FirstNumber(std::string_view parameters) {
+  int number = -1;
+  for (char c : parameters) {
+    if (c == ';' || c == ':') break;
+    if (number < 1000) number = (number < 0 ? 0 : number * 10) + (c - '0');
+  }
+  return number;
+}
+
+Key CsiKey(std::string_view parameters, std::uint8_t final) {
+  // Private markers (< = > ?) and intermediate bytes belong to no key; modifiers after ';' are ignored.
+  if (parameters.find_first_not_of("0123456789;:") != std::string_view::npos) return kUnknownKey;
+  if (final == '~') return TildeKey(FirstNumber(parameters));
+  return LetterKey(final);
+}
+
+// Alt and a key: its scan code, the same whether Shift was held or not.
+Key AltKey(std::uint8_t byte) {
+  struct KeyRow {
+    std::string_view keys;
+    std::uint8_t firstScan;
+  };
+  static constexpr KeyRow kRows[] = {
+      {"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}, {"1234567890-=", 120}};
+  const char lower = static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
+  for (const KeyRow& row : kRows) {
+    if (const std::size_t at = row.keys.find(lower); at != std::string_view::npos) {
+      return Extended(static_cast<std::uint8_t>(row.firstScan + at));
+    }
+  }
+  return kUnknownKey;
+}
+
+}  // namespace
+
+KeyDecoder::KeyDecoder(const CodePage437& charset) : charset_(charset) {}
+
+void KeyDecoder::Push(std::span<const std::uint8_t> bytes) {
+  for (const std::uint8_t byte : bytes) Feed(byte);
+}
+
+std::optional<Key> KeyDecoder::Next() {
+  if (keys_.empty()) return std::nullopt;
+  const Key key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+bool KeyDecoder::NeedsMore() const { return state_ != State::kGround; }
+
+void KeyDecoder::Timeout() {
+  switch (state_) {
+    case State::kGround:
+      return;
+    case State::kEscape:
+      Emit(kEscKey);
+      break;
+    case State::kCsi:
+    case State::kLinuxFunctionKey:
+    case State::kSs3:
+    case State::kMouseReport:
+      Emit(kUnknownKey);
+      break;
+    case State::kCharacter:
+      break;  // a character cut short is dropped
+    case State::kString:
+    case State::kStringEscape:
+      GiveUpString();
+      return;
+  }
+  state_ = State::kGround;
+}
+
+void KeyDecoder::Feed(std::uint8_t byte) {
+  switch (state_) {
+    case State::kGround:
+      Start(byte);
+      return;
+    case State::kEscape:
+      AfterEscape(byte);
+      return;
+    case State::kCsi:
+      InCsi(byte);
+      return;
+    case State::kLinuxFunctionKey:
+      if (!IsSequenceByte(byte)) {
+        Abandon(byte);
+        return;
+      }
+      Emit(byte >= 'A' && byte <= 'E' ? FunctionKey(byte - 'A' + 1) : kUnknownKey);
+      state_ = State::kGround;
+      return;
+    case State::kSs3:
+      if (!IsSequenceByte(byte)) {
+        Abandon(byte);
+        return;
+      }
+      Emit(LetterKey(byte));
+      state_ = State::kGround;
+      return;
+    case State::kMouseReport:
+      // Button and position are 32 and more, and may be 80h and more.
+      if (IsControl(byte)) {
+        Abandon(byte);
+        return;
+      }
+      if (--bytesToCome_ == 0) {
+        Emit(kUnknownKey);
+        state_ = State::kGround;
+      }
+      return;
+    case State::kCharacter:
+      InCharacter(byte);
+      return;
+    case State::kString:
+      InString(byte);
+      return;
+    case State::kStringEscape:
+      if (byte == '\\') {
+        state_ = State::kGround;  // ST: the string is over, and was no key
+        return;
+      }
+      GiveUpString();
+      state_ = State::kEscape;  // the ESC begins a sequence of its own
+      AfterEscape(byte);
+      return;
+  }
+}
+
+void KeyDecoder::Start(std::uint8_t byte) {
+  if (byte == kEscByte) {
+    state_ = State::kEscape;
+    return;
+  }
+  if (byte < 0x80) {
+    Emit(AsciiKey(byte));
+    return;
+  }
+  if (StartControl(byte)) return;
+  const int length = charset_.SequenceLength(byte);
+  if (length == 0) return;  // no character starts with it
+  held_.assign(1, static_cast<char>(byte));
+  if (length == 1) {
+    EmitHeldCharacter();
+    return;
+  }
+  bytesToCome_ = length - 1;
+  state_ = State::kCharacter;
+}
+
+void KeyDecoder::AfterEscape(std::uint8_t byte) {
+  switch (byte) {
+    case kEscByte:
+      Emit(kEscKey);  // the second ESC waits for what follows it
+      return;
+    case '[':
+      held_.clear();
+      heldTruncated_ = false;
+      state_ = State::kCsi;
+      return;
+    case 'O':
+      state_ = State::kSs3;
+      return;
+    default:
+      if (IsStringIntroducer(byte)) {
+        BeginString(byte, false);
+        return;
+      }
+      Emit(AltKey(byte));
+      state_ = State::kGround;
+  }
+}
+
+void KeyDecoder::InCsi(std::uint8_t byte) {
+  if (!IsSequenceByte(byte)) {
+    Abandon(byte);
+    return;
+  }
+  if (!IsCsiFinal(byte)) {
+    if (held_.size() < kMostCsiParametersKept) {
+      held_.push_back(static_cast<char>(byte));
+    } else {
+      heldTruncated_ = true;
+    }
+    return;
+  }
+  if (held_.empty() && byte == '[') {
+    state_ = State::kLinuxFunctionKey;  // the Linux console's F1 to F5: "ESC [ [ A" to "ESC [ [ E"
+    return;
+  }
+  if (held_.empty() && byte == 'M') {
+    bytesToCome_ = kMouseReportBytes;
+    state_ = State::kMouseReport;
+    return;
+  }
+  Emit(heldTruncated_ ? kUnknownKey : CsiKey(held_, byte));
+  state_ = State::kGround;
+}
+
+void KeyDecoder::InCharacter(std::uint8_t byte) {
+  if (!IsContinuation(byte)) {
+    state_ = State::kGround;  // the bytes so far make no character and are dropped
+    Start(byte);
+    return;
+  }
+  held_.push_back(static_cast<char>(byte));
+  if (--bytesToCome_ > 0) return;
+  state_ = State::kGround;
+  EmitHeldCharacter();
+}
+
+bool KeyDecoder::StartControl(std::uint8_t byte) {
+  if (!IsC1(byte)) return false;
+  // In a single-byte set such as KOI8-R these bytes may be characters; then they stay characters.
+  if (charset_.SequenceLength(byte) == 1 && charset_.Decode(std::string(1, static_cast<char>(byte)))) return false;
+  switch (byte) {
+    case 0x9B:
+      held_.clear();
+      heldTruncated_ = false;
+      state_ = State::kCsi;
+      return true;
+    case 0x8F:
+      state_ = State::kSs3;
+      return true;
+    case 0x90: BeginString('P', true); return true;
+    case 0x98: BeginString('X', true); return true;
+    case 0x9D: BeginString(']', true); return true;
+    case 0x9E: BeginString('^', true); return true;
+    case 0x9F: BeginString('_', true); return true;
+    default: return true;  // any other C1 control is no key
+  }
+}
+
+void KeyDecoder::BeginString(std::uint8_t introducer, bool eightBit) {
+  stringIntroducer_ = introducer;
+  stringEightBit_ = eightBit;
+  stringLength_ = 0;
+  state_ = State::kString;
+}
+
+void KeyDecoder::InString(std::uint8_t byte) {
+  if (byte == kEscByte) {
+    state_ = State::kStringEscape;
+    return;
+  }
+  if (byte == kBelByte || (stringEightBit_ && byte == kStringTerminator)) {
+    state_ = State::kGround;
+    return;
+  }
+  if (++stringLength_ > kMostStringBytes) GiveUpString();
+}
+
+void KeyDecoder::GiveUpString() {
+  if (stringLength_ == 0 && !stringEightBit_) Emit(AltKey(stringIntroducer_));
+  state_ = State::kGround;
+}
+
+void KeyDecoder::EmitHeldCharacter() {
+  if (const std::optional<std::uint8_t> character = charset_.Decode(held_)) Emit({*character, 0});
+}
+
+void KeyDecoder::Emit(Key key) { keys_.push_back(key); }
+
+void KeyDecoder::Abandon(std::uint8_t byte) {
+  Emit(kUnknownKey);
+  state_ = State::kGround;
+  Start(byte);
+}
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+#include "platform/printing/job_cancel.h"
+
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace platform {
+namespace {
+
+constexpr std::chrono::milliseconds kCancelWait{50};
+
+void Post(const CupsLibrary& cups, http_t* http, ipp_t* request) {
+  cups.clearFields(http);
+  cups.setField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
+  cups.setLength(http, cups.length(request));
+  if (cups.post(http, "/jobs/") != 0) return;
+  ipp_state_t state;
+  do {
+    state = cups.write(http, request);
+  } while (state != IPP_STATE_DATA && state != IPP_STATE_ERROR);
+  if (state == IPP_STATE_DATA && cups.flushWrite(http) >= 0) cups.wait(http, static_cast<int>(kCancelWait.count()));
+}
+
+}  // namespace
+
+void SendCancelJob(const CupsLibrary& cups, int jobId) {
+  http_t* http = cups.connect(cups.server(), cups.port(), nullptr, AF_UNSPEC, cups.encryption(), 1,
+                              static_cast<int>(kCancelWait.count()), nullptr);
+  if (http == nullptr) return;
+  char jobUri[64];
+  std::snprintf(jobUri, sizeof jobUri, "ipp://localhost/jobs/%d", jobId);
+  ipp_t* request = cups.newRequest(IPP_OP_CANCEL_JOB);
+  cups.addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, jobUri);
+  cups.addString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.user());
+  Post(cups, http, request);
+  cups.deleteRequest(request);
+  cups.close(http);
+}
+
+}  // namespace platform

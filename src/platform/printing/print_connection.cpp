@@ -1,0 +1,66 @@
+#include "platform/printing/print_connection.h"
+
+#include <sys/socket.h>
+
+#include "platform/terminal/terminal_signals.h"
+
+namespace platform {
+namespace {
+
+using std::chrono::steady_clock;
+
+// How often a wait looks at its clock: well within the last exchange's time.
+constexpr std::chrono::duration<double> kWaitSlice{0.01};
+
+}  // namespace
+
+PrintConnection::PrintConnection(const CupsLibrary& cups) : cups_(cups) {
+  const auto start = steady_clock::now();
+  http_ = cups_.connect(cups_.server(), cups_.port(), nullptr, AF_UNSPEC, cups_.encryption(), 1,
+                        static_cast<int>(kPrintServerTimeout.count()), BreakCancelFlag());
+  if (http_ == nullptr) {
+    timedOut_ = !BreakPending() && steady_clock::now() - start >= kPrintServerTimeout;
+    return;
+  }
+  cups_.setTimeout(http_, kWaitSlice.count(), KeepWaiting, this);
+}
+
+PrintConnection::~PrintConnection() {
+  if (http_ == nullptr) return;
+  EndExchange();
+  cups_.close(http_);
+}
+
+void PrintConnection::StartExchange() {
+  Start(kPrintServerTimeout, true);
+  ShutDownAtBreak(cups_.fd(http_));
+  if (BreakPending()) ::shutdown(cups_.fd(http_), SHUT_RDWR);  // Ctrl-C came before the request
+}
+
+void PrintConnection::EndExchange() { ShutDownAtBreak(-1); }
+
+void PrintConnection::StartWrite() {
+  EndExchange();
+  Start(kPrintServerTimeout, true);
+}
+
+void PrintConnection::StartLastExchange() {
+  EndExchange();
+  Start(kLastExchangeTimeout, false);
+}
+
+void PrintConnection::Start(std::chrono::milliseconds timeout, bool breakable) {
+  deadline_ = steady_clock::now() + timeout;
+  breakable_ = breakable;
+  timedOut_ = false;
+}
+
+int PrintConnection::KeepWaiting(http_t*, void* connection) {
+  auto& self = *static_cast<PrintConnection*>(connection);
+  if (self.breakable_ && BreakPending()) return 0;
+  if (steady_clock::now() < self.deadline_) return 1;
+  self.timedOut_ = true;
+  return 0;
+}
+
+}  // namespace platform

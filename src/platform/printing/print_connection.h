@@ -1,0 +1,57 @@
+#pragma once
+// One connection to the print server, every wait of which is bounded. An exchange with the server (a
+// request and its answer, or a write) gives up when it has not ended within its time. While a request
+// is under way, Ctrl-C shuts the socket down, which ends any wait of the printing library on it at
+// once: the library waits up to a second for a request's go-ahead without looking at the clock. A
+// write that waits for the server gives up at Ctrl-C at its next look at the clock; one that the
+// server takes at once is not cut. So Ctrl-C outside a request leaves the connection sound, and the
+// run's end can still finish the job on it.
+
+#include <chrono>
+
+#include "platform/printing/cups_library.h"
+
+namespace platform {
+
+// How long the server may take over one exchange before it is given up; a frozen server must not
+// hang the run. Within it, the printing library waits up to a second of its own for the server's
+// go-ahead to a request; a document's start does only that.
+inline constexpr std::chrono::milliseconds kPrintServerTimeout{2000};
+// How long the last exchange of a run that Ctrl-C or an error ends may take: a local server answers in
+// a few milliseconds, and the run still ends within 100 ms of Ctrl-C.
+inline constexpr std::chrono::milliseconds kLastExchangeTimeout{50};
+
+class PrintConnection {
+ public:
+  // Connects to the server that the printing library's rules name, within the server timeout; Ctrl-C
+  // ends the connect.
+  explicit PrintConnection(const CupsLibrary& cups);
+  ~PrintConnection();
+  PrintConnection(const PrintConnection&) = delete;
+  PrintConnection& operator=(const PrintConnection&) = delete;
+
+  bool Connected() const { return http_ != nullptr; }
+  http_t* Http() const { return http_; }
+  // Starts the clock for one request and its answer, which Ctrl-C cuts short until EndExchange;
+  // Ctrl-C that has already come cuts it at once.
+  void StartExchange();
+  void EndExchange();
+  // Starts the clock for handing over bytes of the document.
+  void StartWrite();
+  // Starts the exchange that ends the run: kLastExchangeTimeout, and Ctrl-C does not cut it.
+  void StartLastExchange();
+  // The connect or the last exchange ran out of time.
+  bool TimedOut() const { return timedOut_; }
+
+ private:
+  static int KeepWaiting(http_t*, void* connection);
+  void Start(std::chrono::milliseconds timeout, bool breakable);
+
+  const CupsLibrary& cups_;
+  http_t* http_ = nullptr;
+  std::chrono::steady_clock::time_point deadline_{};
+  bool breakable_ = true;  // a wait gives up at Ctrl-C
+  bool timedOut_ = false;
+};
+
+}  // namespace platform

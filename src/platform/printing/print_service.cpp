@@ -1,0 +1,188 @@
+#include "platform/printing/print_service.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/console/console_flush.h"
+#include "platform/printing/destination_sheet.h"
+#include "platform/printing/job_cancel.h"
+#include "platform/printing/page_layout.h"
+#include "platform/printing/print_status_code.h"
+#include "platform/terminal/terminal_signals.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* kJobTitle = "Numbers tests";
+
+std::string OptionOf(const CupsLibrary& cups, const cups_dest_t& destination, const char* name) {
+  const char* value = cups.getOption(name, destination.num_options, destination.options);
+  return value != nullptr ? value : "";
+}
+
+// The job's options: the text's usual look, which the layout counts on, and the text area that makes
+// each sheet hold whole tests. A queue that does not render text (a raw queue) ignores them.
+class JobOptions {
+ public:
+  explicit JobOptions(const std::optional<Sheet>& sheet) {
+    Add("cpi", "10");
+    Add("lpi", "6");
+    const std::optional<TextArea> area = sheet ? WholeTestTextArea(*sheet) : std::nullopt;
+    if (!area) return;
+    std::snprintf(top_, sizeof top_, "%d", area->top);
+    std::snprintf(bottom_, sizeof bottom_, "%d", area->bottom);
+    Add("page-top", top_);
+    Add("page-bottom", bottom_);
+  }
+  int Count() const { return count_; }
+  cups_option_t* Options() { return options_; }
+
+ private:
+  // The library only reads the options.
+  void Add(const char* name, const char* value) {
+    options_[count_++] = {const_cast<char*>(name), const_cast<char*>(value)};
+  }
+
+  cups_option_t options_[4] = {};
+  int count_ = 0;
+  char top_[16] = {};
+  char bottom_[16] = {};
+};
+
+// The run's print job: its connection while its document is open, its destination, and its number
+// once the server has created it.
+struct OpenJob {
+  const CupsLibrary* cups = nullptr;
+  std::optional<PrintConnection> server;
+  std::string destination;
+  int id = 0;
+};
+OpenJob job;
+
+void ForgetJob() {
+  job.server.reset();
+  job.destination.clear();
+  job.id = 0;
+}
+
+// Drops the job's connection (the server discards the unfinished document) and cancels the job.
+void AbandonJob() {
+  job.server.reset();
+  if (job.id != 0) SendCancelJob(*job.cups, job.id);
+  ForgetJob();
+}
+
+// The code a failed exchange records, the job being abandoned; none when Ctrl-C broke the wait.
+int Failed() {
+  const int code = BreakPending()               ? 0
+                   : job.server->TimedOut()     ? ETIMEDOUT
+                                                : IoCodeForPrintStatus(job.cups->lastError());
+  AbandonJob();
+  return code;
+}
+
+// Whether the server took the document's end. A wait given up leaves the library's last status as it
+// was, a success: the clock tells.
+bool DocumentFinished() {
+  return PrintRequestSucceeded(job.cups->finishDocument(job.server->Http(), job.destination.c_str())) &&
+         !job.server->TimedOut();
+}
+
+}  // namespace
+
+DestinationView ProbeDefaultDestination() {
+  BringTerminalUpToDate();
+  DestinationView view;
+  const CupsLibrary* cups = LoadCupsLibrary();
+  if (cups == nullptr) return view;  // no printing service on this system
+  PrintConnection server(*cups);
+  if (!server.Connected()) {
+    view.server = server.TimedOut() ? DestinationView::Server::kTooSlow : DestinationView::Server::kNoAnswer;
+    return view;
+  }
+  server.StartExchange();
+  cups_dest_t* destination = cups->getNamedDest(server.Http(), nullptr, nullptr);
+  view.server = server.TimedOut() ? DestinationView::Server::kTooSlow : DestinationView::Server::kAnswered;
+  if (destination != nullptr) {
+    view.found = true;
+    view.accepting = OptionOf(*cups, *destination, "printer-is-accepting-jobs") == "true";
+    view.state = std::atoi(OptionOf(*cups, *destination, "printer-state").c_str());
+    view.reasons = OptionOf(*cups, *destination, "printer-state-reasons");
+    cups->freeDests(1, destination);
+  }
+  return view;
+}
+
+int OpenPrintJob() {
+  BringTerminalUpToDate();
+  const CupsLibrary* cups = LoadCupsLibrary();
+  if (cups == nullptr) return ENOENT;
+  AbandonJob();
+  if (BreakPending()) return 0;
+  job.cups = cups;
+  job.server.emplace(*cups);
+  if (!job.server->Connected()) return Failed();
+  http_t* http = job.server->Http();
+  job.server->StartExchange();
+  cups_dest_t* destination = cups->getNamedDest(http, nullptr, nullptr);
+  if (destination == nullptr) return Failed();
+  job.destination = destination->name;
+  job.server->StartExchange();
+  const std::optional<Sheet> sheet = DefaultSheet(*cups, http, *destination);
+  cups->freeDests(1, destination);
+  if (BreakPending() || job.server->TimedOut()) return Failed();
+  JobOptions options(sheet);
+  job.server->StartExchange();
+  job.id = cups->createJob(http, job.destination.c_str(), kJobTitle, options.Count(), options.Options());
+  if (job.id == 0) return Failed();
+  job.server->StartExchange();
+  if (cups->startDocument(http, job.destination.c_str(), job.id, kJobTitle, CUPS_FORMAT_TEXT, 1) !=
+          HTTP_STATUS_CONTINUE ||
+      BreakPending()) {
+    return Failed();
+  }
+  job.server->EndExchange();
+  return 0;
+}
+
+int SendToPrintJob(std::string_view bytes) {
+  if (BreakPending()) return 0;  // the run's end finishes the job with the tests sent so far
+  if (!job.server) return EBADF;
+  BringTerminalUpToDate();
+  job.server->StartWrite();
+  http_t* http = job.server->Http();
+  // The library holds small writes back; the bytes go to the server now, at the end of their statement.
+  if (job.cups->writeRequestData(http, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE ||
+      job.cups->flushWrite(http) < 0) {
+    return Failed();
+  }
+  return 0;
+}
+
+int FinishPrintJob() {
+  if (!job.server) return 0;
+  if (BreakPending()) return 0;  // the break's end finishes it
+  BringTerminalUpToDate();  // the end of the job: the server may take long to accept it
+  job.server->StartExchange();
+  const bool finished = DocumentFinished();
+  job.server->EndExchange();
+  if (!finished || BreakPending()) return Failed();
+  ForgetJob();
+  return 0;
+}
+
+void FinishOrCancelPrintJob() {
+  if (!job.server) return;
+  BringTerminalUpToDate();
+  job.server->StartLastExchange();
+  if (DocumentFinished()) {
+    ForgetJob();
+  } else {
+    AbandonJob();
+  }
+}
+
+}  // namespace platform

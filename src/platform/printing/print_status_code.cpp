@@ -1,0 +1,32 @@
+#include "platform/printing/print_status_code.h"
+
+#include <cerrno>
+
+#include "platform/base/io_result.h"
+
+namespace platform {
+
+int IoCodeForPrintStatus(ipp_status_t status) {
+  switch (status) {
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+      return EACCES;
+    case IPP_STATUS_ERROR_TIMEOUT:
+      return ETIMEDOUT;
+    case IPP_STATUS_ERROR_NOT_FOUND:
+    case IPP_STATUS_ERROR_GONE:
+      return ENOENT;
+    case IPP_STATUS_ERROR_REQUEST_ENTITY:
+      return IoCodeFor(EFBIG);  // the device takes no more: the code of a full disk
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+      return ECONNREFUSED;  // also the library's word for a server it could not reach
+    case IPP_STATUS_ERROR_JOB_CANCELED:
+      return ECANCELED;
+    default:
+      return EIO;  // a success here means the failure had no status of its own
+  }
+}
+
+}  // namespace platform

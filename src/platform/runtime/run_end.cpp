@@ -1,0 +1,20 @@
+#include "platform/runtime/run_end.h"
+
+#include <cstdlib>
+
+#include "platform/console/console.h"
+#include "platform/printing/print_service.h"
+
+namespace platform {
+
+void FlushBeforeReport() {
+  if (Console* console = ActiveConsole()) console->BringUpToDate();
+}
+
+void EndRun(int exitCode) {
+  FinishOrCancelPrintJob();  // Ctrl-C or an error stop: the tests sent before it are printed
+  if (Console* console = ActiveConsole()) console->Finish();
+  std::exit(exitCode);
+}
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+#include "platform/terminal/terminal_abilities.h"
+
+#include <curses.h>
+#include <term.h>
+
+namespace platform {
+namespace {
+
+bool HasString(const char* name) {
+  const char* value = tigetstr(const_cast<char*>(name));
+  return value != nullptr && value != reinterpret_cast<char*>(-1);
+}
+
+}  // namespace
+
+TerminalAbilities AskTerminfo(int terminalFd) {
+  TerminalAbilities abilities;
+  int error = 0;
+  if (setupterm(nullptr, terminalFd, &error) != OK) return abilities;
+  abilities.described = true;
+  abilities.canClear = HasString("clear");
+  abilities.canMoveCursor = HasString("cup");
+  abilities.colours = tigetnum(const_cast<char*>("colors"));
+  del_curterm(cur_term);
+  return abilities;
+}
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#include "platform/terminal/terminal_mode.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/screen/escape_sequences.h"
+
+namespace platform {
+namespace {
+
+int terminalFd = -1;
+termios found{};
+// Set before the settings change and cleared only once they are back, so that a signal that comes in
+// between restores them rather than leaving them half done.
+volatile sig_atomic_t changed = 0;
+
+int SetMode(const termios& mode) {
+  while (::tcsetattr(terminalFd, TCSANOW, &mode) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int SaveTerminalMode(int fd) {
+  if (terminalFd >= 0) return 0;
+  if (::tcgetattr(fd, &found) != 0) return errno;
+  terminalFd = fd;
+  return 0;
+}
+
+int EnterRawMode() {
+  termios raw = found;
+  // Ctrl-S and Ctrl-Q reach the program; every line end it writes is its own CR LF. ISIG stays, so that
+  // Ctrl-C breaks and Ctrl-Z suspends as in any terminal program.
+  raw.c_iflag &= ~(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK | INPCK);
+  raw.c_oflag &= ~OPOST;
+  raw.c_lflag &= ~(ICANON | ECHO | ECHONL | IEXTEN);
+  raw.c_lflag |= ISIG;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  changed = 1;
+  if (const int error = SetMode(raw); error != 0) {
+    RestoreTerminalMode();
+    return error;
+  }
+  return 0;
+}
+
+void RestoreTerminalMode() {
+  if (changed == 0) return;
+  const int savedErrno = errno;
+  // TCSANOW: what was written is already processed in raw mode, and nothing waits for the output to drain.
+  SetMode(found);
+  changed = 0;
+  errno = savedErrno;
+}
+
+void RestoreTerminalAsDying() {
+  if (changed == 0) return;
+  [[maybe_unused]] const ssize_t ignored =
+      ::write(terminalFd, escape::kResetAttributes.data(), escape::kResetAttributes.size());
+  RestoreTerminalMode();
+}
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+#pragma once
+// The signals that concern the program. Ctrl-C (SIGINT), Ctrl-Z (SIGTSTP) and resizing (SIGWINCH)
+// only leave a byte in a self-pipe, which wakes the console's wait; they do not restart an interrupted
+// system call, so that no open or write outlasts the break. SIGPIPE and SIGXFSZ are ignored: the write
+// fails with EPIPE or EFBIG and takes the I/O error path. Every other signal whose default action ends
+// the process puts the terminal back (async-signal-safe calls only) and is raised again to end it.
+// Ctrl-C also sets a flag and shuts down a socket, for the print server's waits, which are not the
+// console's.
+
+#include "platform/terminal/terminal_port.h"
+
+namespace platform {
+
+// Installs the handlers and the pipe; returns 0, or the errno of what could not be set up.
+int InstallTerminalSignals();
+
+int SignalWakeFd();  // readable when a signal has come
+TerminalSignal TakeTerminalSignal();
+// A signal has come that the console has not acted on yet; cheap enough for every interrupted call.
+bool TerminalSignalPending();
+
+// Ctrl-C has come (it stays so: the break ends the run). Waits outside the console poll it.
+bool BreakPending();
+// The same, as the flag that a cancellable wait of a C library reads (1 once Ctrl-C has come).
+int* BreakCancelFlag();
+// While set (-1: none), Ctrl-C shuts this socket down at once, which ends any wait on it without
+// waiting out the wait's own time.
+void ShutDownAtBreak(int socket);
+
+// Stops the process as Ctrl-Z does by default; returns when it is continued.
+void StopAsSuspended();
+
+}  // namespace platform

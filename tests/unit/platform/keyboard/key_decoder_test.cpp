@@ -1,0 +1,298 @@
+#include "platform/keyboard/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr Key Char(std::uint8_t character) { return {character, 0}; }
+constexpr Key Ext(std::uint8_t scan) { return {0, scan}; }
+constexpr Key F(int number) { return Ext(static_cast<std::uint8_t>(keys::kF1 + number - 1)); }
+constexpr Key kEsc = Char(keys::kEsc);
+constexpr Key kEnter = Char(keys::kEnter);
+constexpr Key kBackspace = Char(keys::kBackspace);
+constexpr Key kUnknown = Ext(0);
+
+const CodePage437& Utf8() {
+  static const CodePage437 charset("UTF-8");
+  return charset;
+}
+
+void Push(KeyDecoder& decoder, std::string_view bytes) {
+  decoder.Push(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+std::vector<Key> Drain(KeyDecoder& decoder) {
+  std::vector<Key> keys;
+  while (const std::optional<Key> key = decoder.Next()) keys.push_back(*key);
+  return keys;
+}
+
+struct Case {
+  std::string_view bytes;
+  std::vector<Key> keys;
+};
+
+// Each complete in itself: no wait is needed to decide any of it.
+const std::vector<Case> kCompleteInput = {
+    // Characters and control codes.
+    {"a", {Char('a')}},
+    {" ~", {Char(' '), Char('~')}},
+    {"3\rF", {Char('3'), kEnter, Char('F')}},
+    {"\r", {kEnter}},
+    {"\n", {kEnter}},
+    {"\x7f", {kBackspace}},
+    {"\b", {kBackspace}},
+    {"\0"sv, {Ext(3)}},
+    {"\x01\x04\x06\x13\t", {Char(1), Char(4), Char(6), Char(19), Char(9)}},
+    // CSI with a letter; modifier parameters do not matter.
+    {"\x1b[A", {Ext(keys::kUp)}},
+    {"\x1b[B", {Ext(keys::kDown)}},
+    {"\x1b[C", {Ext(keys::kRight)}},
+    {"\x1b[D", {Ext(keys::kLeft)}},
+    {"\x1b[H", {Ext(keys::kHome)}},
+    {"\x1b[F", {Ext(keys::kEnd)}},
+    {"\x1b[1;5A", {Ext(keys::kUp)}},
+    {"\x1b[P\x1b[Q\x1b[R\x1b[S", {F(1), F(2), F(3), F(4)}},
+    // CSI with "~", by number.
+    {"\x1b[1~\x1b[7~", {Ext(keys::kHome), Ext(keys::kHome)}},
+    {"\x1b[4~\x1b[8~", {Ext(keys::kEnd), Ext(keys::kEnd)}},
+    {"\x1b[2~", {Ext(keys::kInsert)}},
+    {"\x1b[3~", {Ext(keys::kDelete)}},
+    {"\x1b[3;5~", {Ext(keys::kDelete)}},
+    {"\x1b[5~", {Ext(keys::kPageUp)}},
+    {"\x1b[6~", {Ext(keys::kPageDown)}},
+    {"\x1b[11~\x1b[15~", {F(1), F(5)}},
+    {"\x1b[17~\x1b[21~", {F(6), F(10)}},
+    {"\x1b[23~\x1b[24~", {Ext(keys::kF11), Ext(keys::kF12)}},
+    {"\x1b[16~\x1b[22~\x1b[25~\x1b[~\x1b[99999999999~", {kUnknown, kUnknown, kUnknown, kUnknown, kUnknown}},
+    // The Linux console's F1 to F5.
+    {"\x1b[[A\x1b[[E", {F(1), F(5)}},
+    {"\x1b[[F", {kUnknown}},
+    // SS3.
+    {"\x1bOA\x1bOB\x1bOC\x1bOD", {Ext(keys::kUp), Ext(keys::kDown), Ext(keys::kRight), Ext(keys::kLeft)}},
+    {"\x1bOH\x1bOF", {Ext(keys::kHome), Ext(keys::kEnd)}},
+    {"\x1bOP\x1bOQ\x1bOR\x1bOS", {F(1), F(2), F(3), F(4)}},
+    {"\x1bOx", {kUnknown}},
+    // Alt and a key, by its scan code, in either case.
+    {"\x1bq\x1bP\x1bo", {Ext(16), Ext(25), Ext(24)}},
+    {"\x1b" "a\x1bL", {Ext(30), Ext(38)}},
+    {"\x1bz\x1bM", {Ext(44), Ext(50)}},
+    {"\x1b" "1\x1b" "9\x1b" "0", {Ext(120), Ext(128), Ext(129)}},
+    {"\x1b-\x1b=", {Ext(130), Ext(131)}},
+    {"\x1b!\x1b\r", {kUnknown, kUnknown}},
+    // Esc is only Esc when nothing follows: here a sequence does.
+    {"\x1b\x1b[A", {kEsc, Ext(keys::kUp)}},
+    // Sequences of no key are one unknown key each, and none of their bytes become characters.
+    {"\x1b[Z", {kUnknown}},
+    {"\x1b[?1;2c", {kUnknown}},
+    {"\x1b[<0;12;5M\x1b[<0;12;5m", {kUnknown, kUnknown}},
+    {"\x1b[M !\xfe", {kUnknown}},
+    {"\x1b[I\x1b[O", {kUnknown, kUnknown}},
+    {"\x1b[200~hi\x1b[201~", {kUnknown, Char('h'), Char('i'), kUnknown}},
+    {"\x1b[?A\x1b[1 A", {kUnknown, kUnknown}},  // an arrow's final byte, but private or with an intermediate
+    // A control byte ends a sequence, and counts as itself.
+    {"\x1b[1\r", {kUnknown, kEnter}},
+    {"\x1b[1;\x1b[B", {kUnknown, Ext(keys::kDown)}},
+    {"\x1b[[\r", {kUnknown, kEnter}},
+    {"\x1bO\x7f", {kUnknown, kBackspace}},
+    {"\x1b[M \x03", {kUnknown, Char(3)}},
+    // Characters of the terminal's set as code page 437.
+    {"\xc3\xa9", {Char(0x82)}},   // é
+    {"\xc2\xbd", {Char(0xab)}},   // ½
+    {"\xe2\x96\x91", {Char(0xb0)}},  // ░, three bytes
+    {"a\xe2\x82\xac" "b", {Char('a'), Char('b')}},  // €: not in code page 437
+    // Bytes that make no character are dropped; the byte that breaks one counts afresh.
+    {"\xff\x80\xc0\xaf", {}},
+    {"\xc3x", {Char('x')}},
+    {"\xe2\x82x", {Char('x')}},
+    {"\xc3\x1b[A", {Ext(keys::kUp)}},
+    {"\xc3\xc3\xa9", {Char(0x82)}},
+    // A terminal's replies are strings of no key, to ST or BEL, whatever they hold.
+    {"\x1b]11;rgb:0000/0000/0000\x1b\\5", {Char('5')}},
+    {"\x1b]0;a title\a\r", {kEnter}},
+    {"\x1bP1$r0m\x1b\\\x1b_apc\x1b\\\x1b^pm\x1b\\\x1bXsos\x1b\\", {}},
+    {"\x1b]2;\r\x7f\x03\xc3\xa9\x1b\\x", {Char('x')}},
+    // An ESC that is no ST ends the string and begins its own sequence.
+    {"\x1b]2;cut\x1b[A", {Ext(keys::kUp)}},
+    // 8-bit C1 controls: strings to 9Ch or BEL, CSI and SS3 as their 7-bit forms, the rest no key.
+    {"\x9d" "11;rgb:0/0/0\x9c" "5", {Char('5')}},
+    {"\x90q\a\x98s\x9c\x9ep\x9c\x9f" "a\x9c", {}},
+    {"\x9b" "A\x8fP", {Ext(keys::kUp), F(1)}},
+    {"\x85\x84\x9c" "z", {Char('z')}},
+};
+
+TEST(KeyDecoder, DecodesInputPushedInOnePiece) {
+  for (const Case& c : kCompleteInput) {
+    KeyDecoder decoder(Utf8());
+    Push(decoder, c.bytes);
+    EXPECT_EQ(Drain(decoder), c.keys) << "bytes: " << testing::PrintToString(std::string(c.bytes));
+    EXPECT_FALSE(decoder.NeedsMore()) << "bytes: " << testing::PrintToString(std::string(c.bytes));
+  }
+}
+
+TEST(KeyDecoder, DecodesTheSameWhenEveryByteIsARead) {
+  for (const Case& c : kCompleteInput) {
+    KeyDecoder decoder(Utf8());
+    for (std::size_t i = 0; i < c.bytes.size(); ++i) Push(decoder, c.bytes.substr(i, 1));
+    EXPECT_EQ(Drain(decoder), c.keys) << "bytes: " << testing::PrintToString(std::string(c.bytes));
+  }
+}
+
+TEST(KeyDecoder, ArrowSplitAcrossReadsIsStillAnArrow) {
+  for (const std::size_t split : {1, 2}) {
+    KeyDecoder decoder(Utf8());
+    Push(decoder, "\x1b[A"sv.substr(0, split));
+    EXPECT_TRUE(decoder.NeedsMore());
+    EXPECT_EQ(decoder.Next(), std::nullopt);
+    Push(decoder, "\x1b[A"sv.substr(split));
+    EXPECT_EQ(Drain(decoder), std::vector{Ext(keys::kUp)}) << "split after " << split;
+    EXPECT_FALSE(decoder.NeedsMore());
+  }
+}
+
+struct HeldCase {
+  std::string_view bytes;
+  std::vector<Key> keysBeforeTimeout;
+  std::vector<Key> keysAtTimeout;
+};
+
+TEST(KeyDecoderTimeout, DecidesWhatIsHeldWhenTheWaitExpires) {
+  const HeldCase cases[] = {
+      {"\x1b", {}, {kEsc}},
+      {"x\x1b", {Char('x')}, {kEsc}},
+      {"\x1b\x1b", {kEsc}, {kEsc}},
+      {"\x1b[", {}, {kUnknown}},
+      {"\x1bO", {}, {kUnknown}},
+      {"\x1b[1;5", {}, {kUnknown}},
+      {"\x1b[[", {}, {kUnknown}},
+      {"\x1b[M!", {}, {kUnknown}},
+      {"a\xc3", {Char('a')}, {}},
+      {"\xe2\x82", {}, {}},
+      {"\x1b]11;rgb:00", {}, {}},
+      {"\x1bP", {}, {Ext(25)}},  // Alt+Shift+P, alone
+      {"\x1b]11;rgb:00\x1b", {}, {}},
+  };
+  for (const HeldCase& c : cases) {
+    const std::string shown = testing::PrintToString(std::string(c.bytes));
+    KeyDecoder decoder(Utf8());
+    Push(decoder, c.bytes);
+    EXPECT_EQ(Drain(decoder), c.keysBeforeTimeout) << "bytes: " << shown;
+    EXPECT_TRUE(decoder.NeedsMore()) << "bytes: " << shown;
+    decoder.Timeout();
+    EXPECT_EQ(Drain(decoder), c.keysAtTimeout) << "bytes: " << shown;
+    EXPECT_FALSE(decoder.NeedsMore()) << "bytes: " << shown;
+    // Nothing of the old sequence is left to change what comes next.
+    Push(decoder, "A");
+    EXPECT_EQ(Drain(decoder), std::vector{Char('A')}) << "bytes: " << shown;
+  }
+}
+
+TEST(KeyDecoderTimeout, IsHarmlessWhenNothingIsHeld) {
+  KeyDecoder decoder(Utf8());
+  Push(decoder, "\x1b[A");
+  decoder.Timeout();
+  EXPECT_EQ(Drain(decoder), std::vector{Ext(keys::kUp)});
+  EXPECT_FALSE(decoder.NeedsMore());
+}
+
+TEST(KeyDecoder, ReadsALongSequenceToItsEndAsOneUnknownKey) {
+  std::string sequence = "\x1b[";
+  for (int i = 0; i < 200; ++i) sequence += "1;";
+  sequence += "A";  // an arrow's final byte, but far too long to be an arrow
+  KeyDecoder decoder(Utf8());
+  Push(decoder, sequence + "z");
+  EXPECT_EQ(Drain(decoder), (std::vector{kUnknown, Char('z')}));
+}
+
+TEST(KeyDecoder, GivesUpAStringLongerThanAnyReplySoThatTypingGoesOn) {
+  KeyDecoder decoder(Utf8());
+  Push(decoder, "\x1b]" + std::string(100000, ';'));
+  Push(decoder, "5");
+  const std::vector<Key> keys = Drain(decoder);
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys.back(), Char('5'));
+  EXPECT_LT(keys.size(), 100000u);
+  EXPECT_FALSE(decoder.NeedsMore());
+}
+
+TEST(KeyDecoder, TakesSingleByteCharactersOfASingleByteSet) {
+  const CodePage437 pc("CP437");
+  KeyDecoder decoder(pc);
+  Push(decoder, "\x82\xb0");
+  EXPECT_EQ(Drain(decoder), (std::vector{Char(0x82), Char(0xb0)}));
+  EXPECT_FALSE(decoder.NeedsMore());
+}
+
+bool IsDefinedKey(Key key) {
+  static const std::set<int> kScans = [] {
+    std::set<int> scans = {0, 3, keys::kHome, keys::kUp, keys::kPageUp, keys::kLeft, keys::kRight,
+                           keys::kEnd, keys::kDown, keys::kPageDown, keys::kInsert, keys::kDelete,
+                           keys::kF11, keys::kF12};
+    const std::pair<int, int> ranges[] = {{16, 25}, {30, 38}, {44, 50}, {59, 68}, {120, 131}};
+    for (const auto& [first, last] : ranges) {
+      for (int scan = first; scan <= last; ++scan) scans.insert(scan);
+    }
+    return scans;
+  }();
+  if (key.IsExtended()) return kScans.contains(key.scan);
+  return key.scan == 0 && key.character != keys::kLineFeed && key.character != 127;
+}
+
+// Random bytes, weighted towards those that start or continue sequences.
+std::string RandomBytes(std::mt19937& random) {
+  static constexpr std::string_view kInteresting =
+      "\x1b\x1b\x1b[[O;1~AM<]P_\\\a\r\x7f\xc3\xa9\xe2\x82\xac\x80\x9b\x9c\x9d\xff";
+  std::uniform_int_distribution<int> length(0, 40);
+  std::uniform_int_distribution<int> anyByte(0, 255);
+  std::uniform_int_distribution<std::size_t> pick(0, kInteresting.size() - 1);
+  std::string bytes(static_cast<std::size_t>(length(random)), '\0');
+  for (char& byte : bytes) {
+    byte = random() % 2 ? kInteresting[pick(random)] : static_cast<char>(anyByte(random));
+  }
+  return bytes;
+}
+
+TEST(KeyDecoderProperty, AnyBytesInAnyPiecesGiveTheSameDefinedKeysAndLeaveNothingHeld) {
+  std::mt19937 random(437);
+  for (int run = 0; run < 3000; ++run) {
+    const std::string bytes = RandomBytes(random);
+    const std::string shown = testing::PrintToString(bytes);
+
+    KeyDecoder whole(Utf8());
+    Push(whole, bytes);
+    whole.Timeout();
+    const std::vector<Key> keys = Drain(whole);
+
+    KeyDecoder pieces(Utf8());
+    std::vector<Key> keysFromPieces;
+    for (std::size_t at = 0; at < bytes.size();) {
+      const std::size_t size = std::min<std::size_t>(random() % 5 + 1, bytes.size() - at);
+      Push(pieces, std::string_view(bytes).substr(at, size));
+      at += size;
+      for (const Key key : Drain(pieces)) keysFromPieces.push_back(key);
+    }
+    pieces.Timeout();
+    for (const Key key : Drain(pieces)) keysFromPieces.push_back(key);
+
+    ASSERT_EQ(keysFromPieces, keys) << "bytes: " << shown;
+    ASSERT_FALSE(whole.NeedsMore()) << "bytes: " << shown;
+    ASSERT_FALSE(pieces.NeedsMore()) << "bytes: " << shown;
+    for (const Key key : keys) {
+      ASSERT_TRUE(IsDefinedKey(key)) << "bytes: " << shown << " key " << int{key.character} << ","
+                                     << int{key.scan};
+    }
+  }
+}
+
+}  // namespace
+}  // namespace platform
