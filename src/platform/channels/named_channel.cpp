@@ -96,7 +96,13 @@ void NamedChannel::CreateFile() {
       RecordIoError(EACCES);
       return;
     }
-    if (::ftruncate(fd, 0) != 0) {
+    // An empty file (a new one) is not truncated: ext4 sends a file truncated to nothing to the disk
+    // as soon as it is closed, work the end of every file job waited for. Its times are set as
+    // truncation would set them.
+    if (status.st_size == 0) {
+      const timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+      ::futimens(fd, times);
+    } else if (::ftruncate(fd, 0) != 0) {
       RecordIoError(IoCodeFor(errno));
       ::close(fd);
       return;

@@ -5,8 +5,22 @@
 
 namespace platform {
 
+namespace {
+
+// A whole number of points, half away from zero as std::round gives it, without the maths library:
+// loading that library for this one sum cost every start of the program its pages.
+double RoundedToWhole(double points) {
+  const double whole = static_cast<double>(static_cast<long long>(points));
+  const double rest = points - whole;  // exact: `whole` is `points` without its fraction
+  if (rest >= 0.5) return whole + 1;
+  if (rest <= -0.5) return whole - 1;
+  return whole;
+}
+
+}  // namespace
+
 std::optional<TextArea> WholeTestTextArea(const Sheet& sheet) {
-  const double top = std::round(sheet.topMargin);
+  const double top = RoundedToWhole(sheet.topMargin);
   const double belowTop = sheet.length - top;
   const double printable = sheet.length - sheet.topMargin - sheet.bottomMargin;
   const double fitting = std::floor((printable + kLinePitch - kSpareHeight) / kTestHeight);
@@ -14,7 +28,7 @@ std::optional<TextArea> WholeTestTextArea(const Sheet& sheet) {
   const double tests = std::min(fitting, onTheSheet);
   if (tests < 1) return std::nullopt;
   // Rounding the bottom to a whole point leaves the spare between 2.5 and 3.5 points.
-  const double bottom = std::round(belowTop - (tests * kTestHeight + kSpareHeight));
+  const double bottom = RoundedToWhole(belowTop - (tests * kTestHeight + kSpareHeight));
   return TextArea{static_cast<int>(top), static_cast<int>(bottom)};
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,17 @@ TEST_F(NamedChannelFile, EmptiesAnExistingFileOfAnySize) {
   channel_.Put("new");
   channel_.Close();
   EXPECT_EQ(Contents(), "new");
+}
+
+// An empty file is left as it is rather than truncated, but its time is still that of the new sheet.
+TEST_F(NamedChannelFile, MarksAnExistingEmptyFileAsWrittenNowEvenBeforeItsFirstByte) {
+  WriteFile("");
+  const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+  fs::last_write_time(path_, longAgo);
+  ASSERT_EQ(CreateChannel(), 0);
+  EXPECT_GT(fs::last_write_time(path_), longAgo + std::chrono::hours(24 * 364));
+  channel_.Close();
+  EXPECT_EQ(Contents(), "");
 }
 
 TEST_F(NamedChannelFile, CreatesWithPlainPermissionsUnderTheUmask) {
