@@ -8,7 +8,8 @@
 namespace platform {
 namespace {
 
-constexpr std::chrono::milliseconds kCancelWait{50};
+// For the connection, then again for the answer.
+constexpr std::chrono::milliseconds kCancelWait{25};
 
 void Post(const CupsLibrary& cups, http_t* http, ipp_t* request) {
   cups.clearFields(http);

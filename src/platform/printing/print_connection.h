@@ -18,8 +18,9 @@ namespace platform {
 // go-ahead to a request; a document's start does only that.
 inline constexpr std::chrono::milliseconds kPrintServerTimeout{2000};
 // How long the last exchange of a run that Ctrl-C or an error ends may take: a local server answers in
-// a few milliseconds, and the run still ends within 100 ms of Ctrl-C.
-inline constexpr std::chrono::milliseconds kLastExchangeTimeout{50};
+// a few milliseconds. With the cancel that follows where it fails (job_cancel.cpp, twice 25 ms), the
+// run still ends within 100 ms of Ctrl-C.
+inline constexpr std::chrono::milliseconds kLastExchangeTimeout{40};
 
 class PrintConnection {
  public:
