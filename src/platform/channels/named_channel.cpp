@@ -62,8 +62,7 @@ void NamedChannel::Create() {
   if (IoErrorPending()) return;
   if (IsOpen()) Close();
   held_ = 0;
-  printer_ = IsPrinterName(name_.View());
-  if (!printer_) {
+  if (!IsPrinterName(name_.View())) {
     CreateFile();
     return;
   }

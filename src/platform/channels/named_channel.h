@@ -35,7 +35,6 @@ class NamedChannel final : public TextChannel {
   void WriteOut();
 
   Text<255> name_;
-  bool printer_ = false;       // bound to the printer device
   bool printerOpen_ = false;   // the print job is open
   int fd_ = -1;                // the disk file
   char buffer_[kBufferSize] = {};

@@ -14,7 +14,7 @@ bool Find(void* library, const char* name, Function& function) {
 bool Load(CupsLibrary& cups) {
   void* library = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return false;
-  return Find(library, "cupsServer", cups.server) && Find(library, "ippPort", cups.port) &&
+  const bool complete = Find(library, "cupsServer", cups.server) && Find(library, "ippPort", cups.port) &&
          Find(library, "cupsEncryption", cups.encryption) && Find(library, "cupsUser", cups.user) &&
          Find(library, "httpConnect2", cups.connect) && Find(library, "httpSetTimeout", cups.setTimeout) &&
          Find(library, "httpGetFd", cups.fd) && Find(library, "httpWait", cups.wait) &&
@@ -33,6 +33,8 @@ bool Load(CupsLibrary& cups) {
          Find(library, "ippDelete", cups.deleteRequest) && Find(library, "httpClearFields", cups.clearFields) &&
          Find(library, "httpSetField", cups.setField) && Find(library, "httpSetLength", cups.setLength) &&
          Find(library, "httpPost", cups.post);
+  if (!complete) ::dlclose(library);
+  return complete;
 }
 
 }  // namespace

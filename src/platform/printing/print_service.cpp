@@ -169,6 +169,7 @@ int FinishPrintJob() {
   job.server->StartExchange();
   const bool finished = DocumentFinished();
   job.server->EndExchange();
+  // A Ctrl-C during the exchange shut its socket: the library may still report the last status it had.
   if (!finished || BreakPending()) return Failed();
   ForgetJob();
   return 0;

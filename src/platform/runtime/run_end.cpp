@@ -7,10 +7,6 @@
 
 namespace platform {
 
-void FlushBeforeReport() {
-  if (Console* console = ActiveConsole()) console->BringUpToDate();
-}
-
 void EndRun(int exitCode) {
   FinishOrCancelPrintJob();  // Ctrl-C or an error stop: the tests sent before it are printed
   if (Console* console = ActiveConsole()) console->Finish();

@@ -7,9 +7,6 @@ namespace platform {
 inline constexpr int kBreakExitCode = 255;
 inline constexpr int kNoTerminalExitCode = 1;  // none at start, or one that cannot do the job or has gone
 
-// The console writes out what it holds, before a report goes to standard output.
-void FlushBeforeReport();
-
 // Ends the process with the exit code: a print job still open is finished, so that the tests sent
 // print (cancelled where the server does not take its end at once), the console finishes (colour
 // reset, terminal restored).

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/console/console_flush.h"
 #include "platform/runtime/run_end.h"
 
 extern "C" char __executable_start;  // the linker's mark of where the program was loaded
@@ -24,7 +25,7 @@ std::uint32_t PlaceOf(const void* address) {
 }
 
 void RunError(int code, const void* address) {
-  FlushBeforeReport();
+  BringTerminalUpToDate();  // the report follows what the screen showed
   const Text<40> report = RunErrorReport(code, PlaceOf(address));
   const char* bytes = report.View().data();
   std::size_t left = report.Length();

@@ -7,11 +7,6 @@ namespace platform {
 ScreenModel::ScreenModel(int columns, int rows)
     : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns * rows)) {}
 
-void ScreenModel::Clear() {
-  std::fill(cells_.begin(), cells_.end(), Cell{' ', colour_});
-  cursor_ = {1, 1};
-}
-
 void ScreenModel::ClearToEndOfLine() {
   for (int column = cursor_.column; column <= columns_; ++column) {
     cells_[Index(column, cursor_.row)] = Cell{' ', colour_};

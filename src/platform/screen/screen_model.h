@@ -31,7 +31,6 @@ class ScreenModel {
   std::uint8_t Colour() const { return colour_; }
 
   void SetColour(std::uint8_t colour) { colour_ = colour; }
-  void Clear();             // every cell blank in the current colour, cursor to the top left
   void ClearToEndOfLine();  // blanks from the cursor to the end of its row; the cursor stays
   void GoTo(int column, int row);  // a position off the screen is ignored
 
@@ -45,8 +44,8 @@ class ScreenModel {
   // Nothing written is ever lost to a window that shrinks: the screen only grows, keeping every cell
   // and the cursor, to at least the given size; a smaller window shows a part of it.
   void GrowTo(int columns, int rows);
-  // Clears the screen (as Clear) and gives it the window's size: the one time it may shrink, losing
-  // nothing.
+  // Every cell blank in the current colour, the cursor at the top left, and the window's size: the
+  // one time the screen may shrink, losing nothing.
   void ClearTo(int columns, int rows);
 
  private:

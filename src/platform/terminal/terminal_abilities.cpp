@@ -16,7 +16,10 @@ bool HasString(const char* name) {
 TerminalAbilities AskTerminfo(int terminalFd) {
   TerminalAbilities abilities;
   int error = 0;
-  if (setupterm(nullptr, terminalFd, &error) != OK) return abilities;
+  if (setupterm(nullptr, terminalFd, &error) != OK) {
+    if (cur_term != nullptr) del_curterm(cur_term);  // a generic or hard-copy entry is loaded, then refused
+    return abilities;
+  }
   abilities.described = true;
   abilities.canClear = HasString("clear");
   abilities.canMoveCursor = HasString("cup");

@@ -34,7 +34,7 @@ class TerminalPort {
  public:
   virtual ~TerminalPort() = default;
 
-  // Sends the bytes in one write; returns 0 or the errno of the failure.
+  // Sends all the bytes; returns 0 or the errno of the failure.
   virtual int Write(std::string_view bytes) = 0;
   // Waits for typed bytes, a signal, or the end of the timeout (none: wait as long as it takes).
   virtual WaitResult Wait(std::optional<std::chrono::milliseconds> timeout) = 0;

@@ -63,7 +63,13 @@ int Install(int signal, void (*handler)(int), int flags) {
 }
 
 int InstallNoting(int signal) { return Install(signal, NoteSignal, 0); }  // no SA_RESTART, on purpose
-int InstallFatal(int signal) { return Install(signal, EndBySignal, SA_RESETHAND | SA_ONSTACK); }
+// A signal the program was started with ignored (nohup's SIGHUP) stays ignored.
+int InstallFatal(int signal) {
+  struct sigaction inherited {};
+  if (::sigaction(signal, nullptr, &inherited) != 0) return errno;
+  if (inherited.sa_handler == SIG_IGN) return 0;
+  return Install(signal, EndBySignal, SA_RESETHAND | SA_ONSTACK);
+}
 int Ignore(int signal) { return Install(signal, SIG_IGN, 0); }
 
 void DrainWakePipe() {
