@@ -36,7 +36,10 @@ constexpr auto kBreakBound = std::chrono::milliseconds(900);
 
 class PrinterWaitsEndToEnd : public testing::Test {
  protected:
-  PrinterWaitsEndToEnd() : server_(PrintServer::Shared()) {
+  PrinterWaitsEndToEnd() : server_(PrintServer::Shared()) { FreshQueue(); }
+
+  // The server emptied, with one queue, its default.
+  void FreshQueue() {
     server_.Reset();
     server_.AddQueue(kQueue);
     server_.MakeDefault(kQueue);
@@ -118,9 +121,7 @@ const Stall kStalls[] = {
 TEST_F(PrinterWaitsEndToEnd, CtrlCEndsTheWaitOfAServerThatStopsAnswering) {
   for (const Stall& stall : kStalls) {
     SCOPED_TRACE(stall.what);
-    server_.Reset();
-    server_.AddQueue(kQueue);
-    server_.MakeDefault(kQueue);
+    FreshQueue();
     const RequestProxy proxy(SocketNamed("stalling.sock"), server_.SocketPath(), stall.operation,
                              RequestProxy::AtRequest::kStall);
     PtySession session(Options(proxy.SocketPath()));
@@ -160,9 +161,7 @@ TEST_F(PrinterWaitsEndToEnd, AServerThatStopsAnsweringIsGivenUpWithTheReport) {
     // Left alone, a server that stops at the document's start is waited for at the job's end.
     if (!stall.atTheEnd && stall.operation == RequestProxy::kSendDocument) continue;
     SCOPED_TRACE(stall.what);
-    server_.Reset();
-    server_.AddQueue(kQueue);
-    server_.MakeDefault(kQueue);
+    FreshQueue();
     const RequestProxy proxy(SocketNamed("stalling.sock"), server_.SocketPath(), stall.operation,
                              RequestProxy::AtRequest::kStall);
     PtySession session(Options(proxy.SocketPath()));
