@@ -13,6 +13,10 @@ const platform::ConsoleEnds kProgramEnds = {
     [](int error) {
       std::fprintf(stderr, "terminal gone: %d\n", error);
       platform::EndRun(platform::kNoTerminalExitCode);
+    },
+    [](int error) {
+      std::fprintf(stderr, "mode lost: %d\n", error);
+      platform::EndRun(platform::kNoTerminalExitCode);
     }};
 
 int AnsiIndexOf(int colour) {

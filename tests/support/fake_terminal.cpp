@@ -84,6 +84,16 @@ platform::TerminalSignal FakeTerminal::TakeSignal() {
   return signal;
 }
 
+void FakeTerminal::Suspend() {
+  ++suspensions_;
+  script_.emplace_front(platform::TerminalSignal::kContinue);
+}
+
+int FakeTerminal::Resume() {
+  ++resumes_;
+  return resumeError_;
+}
+
 void FakeTerminal::DiscardInput() {
   inputDiscarded_ = true;
   std::erase_if(script_, [](const Step& step) { return std::holds_alternative<std::string>(step); });

@@ -50,7 +50,12 @@ class FakeTerminal final : public platform::TerminalPort {
   platform::TerminalSignal TakeSignal() override;
   platform::WindowSize Size() override { return size_; }
   void DiscardInput() override;
-  void Suspend() override { ++suspensions_; }
+  // The program stops; as it goes on, SIGCONT comes.
+  void Suspend() override;
+  int Resume() override;
+  int Resumes() const { return resumes_; }
+  // When set, taking the program's mode again after a stop fails with this errno.
+  void FailResumeWith(int error) { resumeError_ = error; }
   void Restore() override { restored_ = true; }
   std::chrono::steady_clock::time_point Now() override { return now_; }
 
@@ -69,6 +74,8 @@ class FakeTerminal final : public platform::TerminalPort {
   bool restored_ = false;
   bool inputDiscarded_ = false;
   int suspensions_ = 0;
+  int resumes_ = 0;
+  int resumeError_ = 0;
 };
 
 }  // namespace test_support

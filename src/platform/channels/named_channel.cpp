@@ -10,37 +10,28 @@
 #include <string>
 
 #include "platform/base/io_result.h"
-#include "platform/console/console.h"
-#include "platform/console/console_flush.h"
+#include "platform/console/console_ops.h"
 #include "platform/printing/print_service.h"
+#include "platform/system/io_calls.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace platform {
 namespace {
 
-int CloseOnce(int fd) { return ::close(fd) == 0 ? 0 : errno; }  // close is never retried: the fd is gone
-
 // A call that a signal cut short goes on only after the console has acted on the signal: the break
 // ends the run there, so no write to a slow pipe or device outlasts it.
 void ActOnInterruption() {
-  if (!TerminalSignalPending()) return;
-  if (Console* console = ActiveConsole()) console->ActOnSignals();
+  if (TerminalSignalPending()) ActOnConsoleSignals();
 }
 
 // Opened without waiting, whatever the file is: a FIFO without a reader fails at once (ENXIO) rather
-// than blocking the open for ever, and a device does not wait for its line. Writes then block as usual.
+// than blocking the open for ever, and a device does not wait for its line. It stays so: a FIFO or a
+// device without room is waited for together with the signals (WriteAll waits), so that no signal
+// between a check and a blocking write is missed. A disk file never waits that way.
 int OpenForWriting(const char* path) {
   int fd;
   while ((fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666)) < 0 && errno == EINTR) {
     ActOnInterruption();
-  }
-  if (fd < 0) return -1;
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return -1;
   }
   return fd;
 }
@@ -53,7 +44,7 @@ bool IsPrinterName(std::string_view name) {
 }  // namespace
 
 NamedChannel::~NamedChannel() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) CloseOnce(fd_);
 }
 
 void NamedChannel::Bind(std::string_view name) { name_.Assign(name); }
@@ -85,13 +76,13 @@ void NamedChannel::CreateFile() {
   struct stat status {};
   if (::fstat(fd, &status) != 0) {
     RecordIoError(IoCodeFor(errno));
-    ::close(fd);
+    CloseOnce(fd);
     return;
   }
   if (S_ISREG(status.st_mode)) {
     // A file without any write permission bit is read-only for every user, root included.
     if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-      ::close(fd);
+      CloseOnce(fd);
       RecordIoError(EACCES);
       return;
     }
@@ -103,7 +94,7 @@ void NamedChannel::CreateFile() {
       ::futimens(fd, times);
     } else if (::ftruncate(fd, 0) != 0) {
       RecordIoError(IoCodeFor(errno));
-      ::close(fd);
+      CloseOnce(fd);
       return;
     }
   }
@@ -138,23 +129,10 @@ void NamedChannel::WriteOut() {
     if (const int error = SendToPrintJob(std::string_view(next, left)); error != 0) RecordIoError(error);
     return;
   }
-  while (left > 0) {
-    const ssize_t written = ::write(fd_, next, left);
-    if (written < 0 && errno == EINTR) {
-      ActOnInterruption();
-      continue;
-    }
-    if (written < 0) {
-      RecordIoError(IoCodeFor(errno));
-      return;
-    }
-    if (written == 0) {
-      RecordIoError(kDiskFull);  // the disk took fewer bytes than given
-      return;
-    }
-    next += written;
-    left -= static_cast<std::size_t>(written);
-    if (left > 0) ActOnInterruption();  // a write cut short by a signal
+  // A disk that takes no more is ENOSPC, which records 101.
+  const WritePolicy policy{ActOnInterruption, SignalWakeFd()};
+  if (const int error = WriteAll(fd_, std::string_view(next, left), policy); error != 0) {
+    RecordIoError(IoCodeFor(error));
   }
 }
 

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "platform/base/io_result.h"
-#include "platform/console/console_flush.h"
 
 namespace platform {
 namespace {
@@ -17,10 +16,6 @@ WindowSize Capped(WindowSize size) { return {std::min(size.columns, 255), std::m
 }  // namespace
 
 Console* ActiveConsole() { return active; }
-
-void BringTerminalUpToDate() {
-  if (active != nullptr) active->BringUpToDate();
-}
 
 Console::Console(TerminalPort& port, std::uint8_t videoModeNumber, std::string codeset, ConsoleEnds ends)
     : Console(port, videoModeNumber, std::move(codeset), ends, Capped(port.Size())) {}
@@ -115,7 +110,14 @@ std::string Console::TakeFrame() {
 
 int Console::EndStatement() {
   if (port_.Now() - lastFrame_ >= kFrame) BringUpToDate();
-  return std::exchange(writeError_, 0);
+  return ReportWriteError();
+}
+
+// The one place where a failed write to the terminal becomes the I/O code of a statement or key read.
+int Console::ReportWriteError() {
+  const int error = std::exchange(writeError_, 0);
+  if (error != 0) RecordIoError(IoCodeFor(error));
+  return error;
 }
 
 void Console::BringUpToDate() {
@@ -131,7 +133,7 @@ std::uint8_t Console::ReadKey() {
     return scan;
   }
   BringUpToDate();
-  if (const int error = std::exchange(writeError_, 0); error != 0) RecordIoError(IoCodeFor(error));
+  ReportWriteError();
   for (;;) {
     ActOnSignals();
     if (const std::optional<Key> key = decoder_.Next()) {
@@ -172,6 +174,9 @@ void Console::ActOnSignals() {
       case TerminalSignal::kSuspend:
         Suspend();
         break;
+      case TerminalSignal::kContinue:
+        Continue();
+        break;
       case TerminalSignal::kResize:
         Resize();
         break;
@@ -192,7 +197,16 @@ void Console::Suspend() {
   BringUpToDate();
   port_.Write(renderer_.TakeFinalReset());
   port_.Suspend();
-  Resize();  // the window may have changed while the program was stopped
+}
+
+// After a stop of any kind the shell has had the terminal: the program's mode again, then the screen
+// drawn afresh, in the window's size of now. A terminal that cannot take the mode gets nothing more.
+void Console::Continue() {
+  if (const int error = port_.Resume(); error != 0) {
+    finished_ = true;
+    ends_.onModeLost(error);
+  }
+  Resize();
 }
 
 void Console::Resize() {

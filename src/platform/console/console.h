@@ -31,6 +31,7 @@ using InputLine = Text<kLineCapacity>;
 struct ConsoleEnds {
   void (*onBreak)();                   // after "^C" and its line end are shown
   void (*onTerminalGone)(int error);   // the errno of the failure, 0 for an end of file
+  void (*onModeLost)(int error);       // the program's mode could not be set again after a stop
 };
 
 class Console {
@@ -59,7 +60,8 @@ class Console {
   // Writes at the cursor in the current colour; CR, LF, BS and BEL act, every other byte is a character.
   void Write(std::string_view text);
   // Ends a write statement: the terminal is brought up to date when a frame has passed since it last
-  // was. Returns 0, or the errno of a write to the terminal that failed since the last statement.
+  // was. A write to the terminal that failed since the last statement records its I/O code; returns
+  // its errno, 0 for none.
   int EndStatement();
   // Brings the terminal up to date now, in one write: before anything that may wait for long.
   void BringUpToDate();
@@ -72,7 +74,7 @@ class Console {
   // The end of the run: what is held is sent, then the colour reset, then the terminal is restored.
   void Finish();
 
-  // Acts on the signals that came: the break, a suspend, a resize. Called at every key read and write,
+  // Acts on the signals that came: the break, a suspend, a continue, a resize. Called at every key read and write,
   // by any other wait that a signal interrupted (a file open or write), and by the run's end after its
   // last wait, the print job's end.
   void ActOnSignals();
@@ -82,7 +84,9 @@ class Console {
           WindowSize size);
   void Break();
   void Suspend();
+  void Continue();
   void Resize();
+  int ReportWriteError();
   bool WindowShowsAll() const;
   void FollowCursor();
   std::string TakeFrame();  // the bytes that bring the terminal up to date
@@ -104,7 +108,8 @@ class Console {
   bool finished_ = false;
 };
 
-// The one console of the run, once it has started; null before.
+// The one console of the run, once it has started; null before. The program reaches it through
+// console_ops.h only.
 Console* ActiveConsole();
 
 }  // namespace platform

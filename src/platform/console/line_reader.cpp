@@ -6,9 +6,7 @@
 namespace platform {
 namespace {
 
-void EndEcho(Console& console) {
-  if (const int error = console.EndStatement(); error != 0) RecordIoError(IoCodeFor(error));
-}
+void EndEcho(Console& console) { console.EndStatement(); }
 
 // Blanks the character before the cursor and steps back onto it. A line that wrapped has its last
 // character at the end of the row above when the cursor stands in column 1.

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/console/console_flush.h"
+#include "platform/console/console_ops.h"
 #include "platform/printing/destination_sheet.h"
 #include "platform/printing/job_cancel.h"
 #include "platform/printing/page_layout.h"

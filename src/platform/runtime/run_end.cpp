@@ -2,14 +2,14 @@
 
 #include <cstdlib>
 
-#include "platform/console/console.h"
+#include "platform/console/console_ops.h"
 #include "platform/printing/print_service.h"
 
 namespace platform {
 
 void EndRun(int exitCode) {
   FinishOrCancelPrintJob();  // Ctrl-C or an error stop: the tests sent before it are printed
-  if (Console* console = ActiveConsole()) console->Finish();
+  FinishConsole();
   std::exit(exitCode);
 }
 

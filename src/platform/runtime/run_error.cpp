@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 
-#include "platform/console/console_flush.h"
+#include "platform/console/console_ops.h"
 #include "platform/runtime/run_end.h"
+#include "platform/system/io_calls.h"
 
 extern "C" char __executable_start;  // the linker's mark of where the program was loaded
 
@@ -27,15 +27,8 @@ std::uint32_t PlaceOf(const void* address) {
 void RunError(int code, const void* address) {
   BringTerminalUpToDate();  // the report follows what the screen showed
   const Text<40> report = RunErrorReport(code, PlaceOf(address));
-  const char* bytes = report.View().data();
-  std::size_t left = report.Length();
-  while (left > 0) {
-    const ssize_t written = ::write(STDOUT_FILENO, bytes, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) break;  // standard output is gone: the exit code still tells
-    bytes += written;
-    left -= static_cast<std::size_t>(written);
-  }
+  // A standard output that fails (gone, full) loses the report: the exit code still tells.
+  WriteAll(STDOUT_FILENO, report.View());
   EndRun(code);
 }
 

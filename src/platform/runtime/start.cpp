@@ -9,6 +9,7 @@
 #include "platform/console/console.h"
 #include "platform/runtime/run_checks.h"
 #include "platform/runtime/run_end.h"
+#include "platform/system/standard_descriptors.h"
 #include "platform/terminal/chosen_video_mode.h"
 #include "platform/terminal/terminal_abilities.h"
 #include "platform/terminal/terminal_mode.h"
@@ -30,9 +31,22 @@ void EndAsTerminalGone(int error) {
   EndRun(kNoTerminalExitCode);
 }
 
+constexpr const char* kCannotSetMode = "cannot set the terminal's mode: ";
+
+// After a stop, as at start: the terminal stays as the shell left it.
+void EndAsModeLost(int error) {
+  std::fprintf(stderr, "morse-numbers: %s%s\n", kCannotSetMode, std::strerror(error));
+  EndRun(kNoTerminalExitCode);
+}
+
 }  // namespace
 
-void StartRunTime() { StartStackGuard(); }
+void StartRunTime() {
+  if (const int error = OpenClosedStandardDescriptors(); error != 0) {
+    Refuse("cannot open /dev/null: ", std::strerror(error));
+  }
+  StartStackGuard();
+}
 
 // Everything that can refuse the terminal is asked before anything is sent to it or changed in it.
 void StartConsole() {
@@ -49,9 +63,10 @@ void StartConsole() {
   if (const int error = InstallTerminalSignals(); error != 0) {
     Refuse("cannot watch for Ctrl-C: ", std::strerror(error));
   }
-  if (const int error = EnterRawMode(); error != 0) Refuse("cannot set the terminal's mode: ", std::strerror(error));
+  if (const int error = EnterRawMode(); error != 0) Refuse(kCannotSetMode, std::strerror(error));
   // The character set is the locale's, looked up when a character outside ASCII first needs it.
-  static Console console(*terminal, VideoModeNumberFor(abilities), "", {EndByBreak, EndAsTerminalGone});
+  static Console console(*terminal, VideoModeNumberFor(abilities), "",
+                         {EndByBreak, EndAsTerminalGone, EndAsModeLost});
 }
 
 }  // namespace platform

@@ -13,8 +13,7 @@
 
 #include "platform/base/io_result.h"
 #include "platform/channels/text_channel.h"
-#include "platform/console/console.h"
-#include "platform/console/line_reader.h"
+#include "platform/console/console_ops.h"
 #include "platform/runtime/io_check.h"
 
 namespace platform {
@@ -76,9 +75,7 @@ template <detail::WriteItem... Items>
 // Reads one edited line from the console into `line`, then the I/O check.
 template <std::size_t Capacity>
 [[gnu::noinline]] void ReadLn(Text<Capacity>& line) {
-  if (!IoErrorPending()) {
-    if (Console* console = ActiveConsole()) line.Assign(ReadLine(*console));
-  }
+  if (!IoErrorPending()) line.Assign(ReadConsoleLine());
   IoCheck(__builtin_return_address(0));
 }
 

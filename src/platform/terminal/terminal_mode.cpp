@@ -2,11 +2,11 @@
 
 #include <signal.h>
 #include <termios.h>
-#include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/screen/escape_sequences.h"
+#include "platform/system/io_calls.h"
 
 namespace platform {
 namespace {
@@ -16,13 +16,6 @@ termios found{};
 // Set before the settings change and cleared only once they are back, so that a signal that comes in
 // between restores them rather than leaving them half done.
 volatile sig_atomic_t changed = 0;
-
-int SetMode(const termios& mode) {
-  while (::tcsetattr(terminalFd, TCSANOW, &mode) != 0) {
-    if (errno != EINTR) return errno;
-  }
-  return 0;
-}
 
 }  // namespace
 
@@ -44,7 +37,7 @@ int EnterRawMode() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   changed = 1;
-  if (const int error = SetMode(raw); error != 0) {
+  if (const int error = SetMode(terminalFd, raw); error != 0) {
     RestoreTerminalMode();
     return error;
   }
@@ -55,15 +48,14 @@ void RestoreTerminalMode() {
   if (changed == 0) return;
   const int savedErrno = errno;
   // TCSANOW: what was written is already processed in raw mode, and nothing waits for the output to drain.
-  SetMode(found);
+  SetMode(terminalFd, found);
   changed = 0;
   errno = savedErrno;
 }
 
 void RestoreTerminalAsDying() {
   if (changed == 0) return;
-  [[maybe_unused]] const ssize_t ignored =
-      ::write(terminalFd, escape::kResetAttributes.data(), escape::kResetAttributes.size());
+  WriteAll(terminalFd, escape::kResetAttributes);
   RestoreTerminalMode();
 }
 

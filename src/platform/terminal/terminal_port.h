@@ -17,7 +17,9 @@ struct WindowSize {
 };
 
 // What happened to the terminal while the program was not looking, in the order the console acts on it.
-enum class TerminalSignal { kNone, kBreak, kSuspend, kResize };
+// kContinue: the program goes on after a stop of any kind (Ctrl-Z, SIGSTOP, SIGTTIN, SIGTTOU), with the
+// terminal as the shell left it.
+enum class TerminalSignal { kNone, kBreak, kSuspend, kContinue, kResize };
 
 // kFailed: the wait itself failed (errno says why), and waiting again would fail again.
 enum class WaitResult { kInput, kTimeout, kSignal, kFailed };
@@ -45,9 +47,12 @@ class TerminalPort {
   virtual WindowSize Size() = 0;
   // Throws away what has been typed and not read (the break empties the keyboard buffer).
   virtual void DiscardInput() = 0;
-  // Gives the terminal back to the shell and stops the program; returns once it is continued,
-  // with the terminal in the program's mode again.
+  // Gives the terminal back to the shell and stops the program; returns once it is continued. The
+  // continue comes as kContinue, as after any other stop.
   virtual void Suspend() = 0;
+  // Takes the program's mode again after a stop; returns 0, or the errno with the terminal left as
+  // the shell had it.
+  virtual int Resume() = 0;
   // Puts the terminal back exactly as it was found. The last thing the console does.
   virtual void Restore() = 0;
   // The time the console counts its frames by.

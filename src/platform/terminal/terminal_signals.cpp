@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <type_traits>
 
+#include "platform/system/io_calls.h"
 #include "platform/terminal/terminal_mode.h"
 
 namespace platform {
@@ -15,10 +17,14 @@ namespace {
 
 int wakePipe[2] = {-1, -1};
 
-volatile sig_atomic_t signalCame = 0;  // spares the console a read of the pipe at every write
-bool breakCame = false;
-bool suspendCame = false;
-bool resizeCame = false;
+// Set by the handlers, one for each signal the console acts on, and taken by the console in the order
+// of TerminalSignal. The pipe only wakes its waits: a flag is set before its byte is written and the
+// pipe is emptied before the flags are read, so no signal is missed and none is taken twice.
+volatile sig_atomic_t breakCame = 0;
+volatile sig_atomic_t suspendCame = 0;
+volatile sig_atomic_t continueCame = 0;
+volatile sig_atomic_t resizeCame = 0;
+volatile sig_atomic_t pipeWritten = 0;  // spares the console a read of the pipe at every write
 
 // The signals whose default action ends the process, but for SIGPIPE and SIGXFSZ (ignored) and SIGINT
 // (the break). SIGKILL cannot be caught; the real-time signals are added where they are installed.
@@ -37,13 +43,25 @@ volatile sig_atomic_t socketToShutAtBreak = -1;
 
 void NoteSignal(int signal) {
   const int savedErrno = errno;
-  const char byte = signal == SIGINT ? 'C' : signal == SIGTSTP ? 'Z' : 'W';
-  signalCame = 1;
-  if (signal == SIGINT) {
-    breakFlag = 1;
-    if (const int socket = socketToShutAtBreak; socket >= 0) ::shutdown(socket, SHUT_RDWR);
+  switch (signal) {
+    case SIGINT:
+      breakFlag = 1;
+      breakCame = 1;
+      if (const int socket = socketToShutAtBreak; socket >= 0) ::shutdown(socket, SHUT_RDWR);
+      break;
+    case SIGTSTP:
+      suspendCame = 1;
+      break;
+    case SIGCONT:
+      continueCame = 1;
+      break;
+    default:
+      resizeCame = 1;
   }
+  // A full pipe wakes its waits all the same.
+  const char byte = 0;
   [[maybe_unused]] const ssize_t ignored = ::write(wakePipe[1], &byte, 1);
+  pipeWritten = 1;
   errno = savedErrno;
 }
 
@@ -73,17 +91,18 @@ int InstallFatal(int signal) {
 int Ignore(int signal) { return Install(signal, SIG_IGN, 0); }
 
 void DrainWakePipe() {
-  if (signalCame == 0) return;
-  signalCame = 0;
-  char bytes[64];
-  ssize_t count;
-  while ((count = ::read(wakePipe[0], bytes, sizeof bytes)) > 0) {
-    for (ssize_t i = 0; i < count; ++i) {
-      if (bytes[i] == 'C') breakCame = true;
-      if (bytes[i] == 'Z') suspendCame = true;
-      if (bytes[i] == 'W') resizeCame = true;
-    }
+  if (pipeWritten == 0) return;
+  pipeWritten = 0;
+  std::uint8_t bytes[64];
+  while (ReadSome(wakePipe[0], bytes).count > 0) {
   }
+}
+
+// Takes the flag: true once for each time it was set.
+bool Take(volatile sig_atomic_t& flag) {
+  if (flag == 0) return false;
+  flag = 0;
+  return true;
 }
 
 }  // namespace
@@ -95,7 +114,7 @@ int InstallTerminalSignals() {
   alternate.ss_size = sizeof handlerStack;
   if (::sigaltstack(&alternate, nullptr) != 0) return errno;
   int error = 0;
-  for (const int signal : {SIGINT, SIGTSTP, SIGWINCH}) error = error != 0 ? error : InstallNoting(signal);
+  for (const int signal : {SIGINT, SIGTSTP, SIGCONT, SIGWINCH}) error = error != 0 ? error : InstallNoting(signal);
   for (const int signal : {SIGPIPE, SIGXFSZ}) error = error != 0 ? error : Ignore(signal);
   for (const int signal : kFatalSignals) error = error != 0 ? error : InstallFatal(signal);
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) error = error != 0 ? error : InstallFatal(signal);
@@ -104,22 +123,16 @@ int InstallTerminalSignals() {
 
 int SignalWakeFd() { return wakePipe[0]; }
 
-bool TerminalSignalPending() { return signalCame != 0 || breakCame || suspendCame || resizeCame; }
+bool TerminalSignalPending() {
+  return breakCame != 0 || suspendCame != 0 || continueCame != 0 || resizeCame != 0;
+}
 
 TerminalSignal TakeTerminalSignal() {
   DrainWakePipe();
-  if (breakCame) {
-    breakCame = false;
-    return TerminalSignal::kBreak;
-  }
-  if (suspendCame) {
-    suspendCame = false;
-    return TerminalSignal::kSuspend;
-  }
-  if (resizeCame) {
-    resizeCame = false;
-    return TerminalSignal::kResize;
-  }
+  if (Take(breakCame)) return TerminalSignal::kBreak;
+  if (Take(suspendCame)) return TerminalSignal::kSuspend;
+  if (Take(continueCame)) return TerminalSignal::kContinue;
+  if (Take(resizeCame)) return TerminalSignal::kResize;
   return TerminalSignal::kNone;
 }
 

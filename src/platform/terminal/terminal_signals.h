@@ -1,7 +1,8 @@
 #pragma once
-// The signals that concern the program. Ctrl-C (SIGINT), Ctrl-Z (SIGTSTP) and resizing (SIGWINCH)
-// only leave a byte in a self-pipe, which wakes the console's wait; they do not restart an interrupted
-// system call, so that no open or write outlasts the break. SIGPIPE and SIGXFSZ are ignored: the write
+// The signals that concern the program. Ctrl-C (SIGINT), Ctrl-Z (SIGTSTP), a continue after any stop
+// (SIGCONT) and resizing (SIGWINCH) only set a flag and leave a byte in a self-pipe, which wakes the
+// console's wait; they do not restart an interrupted system call, so that no open or write outlasts
+// the break. SIGPIPE and SIGXFSZ are ignored: the write
 // fails with EPIPE or EFBIG and takes the I/O error path. Every other signal whose default action ends
 // the process puts the terminal back (async-signal-safe calls only) and is raised again to end it.
 // Ctrl-C also sets a flag and shuts down a socket, for the print server's waits, which are not the

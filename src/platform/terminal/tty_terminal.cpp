@@ -4,25 +4,26 @@
 #include <poll.h>
 #include <termios.h>
 #include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "platform/system/io_calls.h"
+#include "platform/system/system_calls.h"
 #include "platform/terminal/terminal_mode.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace platform {
 
 std::optional<TtyTerminal> TtyTerminal::Open(std::string& failure) {
-  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     failure = std::strerror(errno);
     return std::nullopt;
   }
   if (const int error = SaveTerminalMode(fd); error != 0) {
     failure = std::strerror(error);
-    ::close(fd);
+    CloseOnce(fd);
     return std::nullopt;
   }
   return TtyTerminal(fd);
@@ -33,26 +34,18 @@ TtyTerminal::TtyTerminal(TtyTerminal&& other) noexcept : fd_(other.fd_) { other.
 TtyTerminal::~TtyTerminal() {
   if (fd_ < 0) return;
   Restore();
-  ::close(fd_);
+  CloseOnce(fd_);
 }
 
 void TtyTerminal::Restore() { RestoreTerminalMode(); }
 
-int TtyTerminal::Write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
+// A terminal without room (its reader is slow, or Ctrl-S held it) is waited for; the signals that
+// came meanwhile are acted on once the frame is out.
+int TtyTerminal::Write(std::string_view bytes) { return WriteAll(fd_, bytes); }
 
 WaitResult TtyTerminal::Wait(std::optional<std::chrono::milliseconds> timeout) {
   pollfd watched[2] = {{fd_, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
-  const int ready = ::poll(watched, 2, timeout ? static_cast<int>(timeout->count()) : -1);
+  const int ready = Calls().poll(watched, 2, timeout ? static_cast<int>(timeout->count()) : -1);
   if (ready < 0) return errno == EINTR ? WaitResult::kSignal : WaitResult::kFailed;
   if (ready == 0) return WaitResult::kTimeout;
   if (watched[1].revents != 0) return WaitResult::kSignal;
@@ -61,10 +54,8 @@ WaitResult TtyTerminal::Wait(std::optional<std::chrono::milliseconds> timeout) {
 }
 
 ReadResult TtyTerminal::Read(std::span<std::uint8_t> buffer) {
-  const ssize_t count = ::read(fd_, buffer.data(), buffer.size());
-  if (count > 0) return {static_cast<std::size_t>(count), false, 0};
-  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return {};
-  return {0, true, count < 0 ? errno : 0};  // the terminal has gone away
+  const ReadOutcome read = ReadSome(fd_, buffer);
+  return {read.count, read.ended, read.error};
 }
 
 TerminalSignal TtyTerminal::TakeSignal() { return TakeTerminalSignal(); }
@@ -80,7 +71,8 @@ void TtyTerminal::DiscardInput() { ::tcflush(fd_, TCIFLUSH); }
 void TtyTerminal::Suspend() {
   RestoreTerminalMode();
   StopAsSuspended();
-  EnterRawMode();
 }
+
+int TtyTerminal::Resume() { return EnterRawMode(); }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 // The controlling terminal, /dev/tty, whatever standard input and output are. Its settings as found
-// are saved when it opens; raw mode and its undoing belong to terminal_mode.h.
+// are saved when it opens; raw mode and its undoing belong to terminal_mode.h. It is read without
+// blocking: a signal that comes between the wait and the read (Ctrl-C empties what was typed) sends
+// the read back to the wait, where the signal is seen.
 
 #include <optional>
 #include <string>
@@ -28,6 +30,7 @@ class TtyTerminal final : public TerminalPort {
   WindowSize Size() override;
   void DiscardInput() override;
   void Suspend() override;
+  int Resume() override;
   void Restore() override;
   std::chrono::steady_clock::time_point Now() override { return std::chrono::steady_clock::now(); }
 

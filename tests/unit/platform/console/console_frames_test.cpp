@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/base/io_result.h"
 #include "platform/console/console.h"
 #include "support/console_fixture.h"
 
@@ -53,6 +54,7 @@ TEST_F(ConsoleFrames, AWriteThatFailsInAnUpdateIsReportedByTheNextStatement) {
   console().Write("lost");
   console().BringUpToDate();  // as before a file is opened
   EXPECT_EQ(console().EndStatement(), EIO);
+  EXPECT_EQ(platform::TakeIoResult(), EIO) << "recorded as the statement's I/O code";
   EXPECT_EQ(console().EndStatement(), 0) << "reported once";
 }
 

@@ -1,0 +1,19 @@
+#include "platform/system/system_calls.h"
+
+#include <unistd.h>
+
+namespace platform {
+namespace {
+// Read by the fatal-signal handler too: a plain table, set before any handler is installed.
+SystemCalls inForce = {::write, ::read, ::poll, ::close, ::tcsetattr};
+}  // namespace
+
+const SystemCalls& Calls() { return inForce; }
+
+SystemCalls ReplaceSystemCalls(const SystemCalls& calls) {
+  const SystemCalls replaced = inForce;
+  inForce = calls;
+  return replaced;
+}
+
+}  // namespace platform
