@@ -167,6 +167,47 @@ const WayOut kWaysOut[] = {
        EXPECT_TRUE(ScreenShows(session.Screen(), "Runtime error 101 at "));
        EXPECT_EQ(fs::file_size(scene.File()), 1024u);
      }},
+    {"Esc and Ctrl-C typed together at the menu", NoPreparation,
+     [](PtySession& session, Scene&) {
+       // Ctrl-C empties what was typed before it, here the Esc the program may have seen arrive.
+       session.Type("3\r");
+       ASSERT_TRUE(session.WaitUntil("the menu", Shows("Output to:")));
+       session.Type(std::string(keys::kEscape) + keys::Ctrl('c'));
+     },
+     ExitStatus::Code(255), [](PtySession& session, Scene&) { EXPECT_TRUE(ScreenShows(session.Screen(), "^C")); }},
+    {"a terminal's reply and Ctrl-C together at the menu", NoPreparation,
+     [](PtySession& session, Scene&) {
+       session.Type("3\r");
+       ASSERT_TRUE(session.WaitUntil("the menu", Shows("Output to:")));
+       session.Type(std::string("\x1b]11;rgb:0000/0000/0000\x1b\\") + keys::Ctrl('c'));
+     },
+     ExitStatus::Code(255), [](PtySession& session, Scene&) { EXPECT_TRUE(ScreenShows(session.Screen(), "^C")); }},
+    {"SIGHUP ignored by the shell that started it, as under nohup",
+     [](Scene& scene) {
+       scene.options.command = {"/bin/sh", "-c", "trap '' HUP; exec \"$0\"", MORSE_NUMBERS_BINARY};
+     },
+     [](PtySession& session, Scene&) {
+       AtThePromptSend(session, SIGHUP);
+       session.Type("5");  // the hangup, delivered before the program reads this, changed nothing
+       ASSERT_TRUE(session.WaitUntil("the answer", PromptWaitsOn(3, "5")));
+       session.Type(keys::Ctrl('c'));
+     },
+     ExitStatus::Code(255), nullptr},
+    {"standard input and output closed, and a run-time error",
+     [](Scene& scene) {
+       fs::create_symlink("/dev/full", scene.File());
+       scene.options.command = {"/bin/sh", "-c", "exec \"$0\" <&- >&-", MORSE_NUMBERS_BINARY};
+     },
+     [](PtySession& session, Scene&) {
+       ASSERT_TRUE(session.WaitUntil("the first prompt", PromptWaitsOn(3)));
+       // Both stand on /dev/null, not on a terminal, file or pipe the program opened itself.
+       const std::string fds = "/proc/" + std::to_string(session.Pid()) + "/fd/";
+       EXPECT_EQ(fs::read_symlink(fds + "0"), "/dev/null");
+       EXPECT_EQ(fs::read_symlink(fds + "1"), "/dev/null");
+       session.Type("3\rf");
+     },
+     ExitStatus::Code(101),
+     [](PtySession& session, Scene&) { EXPECT_FALSE(ScreenShows(session.Screen(), "Runtime error")); }},
     {"SIGSEGV from outside at the prompt", NoPreparation,
      [](PtySession& session, Scene&) { AtThePromptSend(session, SIGSEGV); }, ExitStatus::Signal(SIGSEGV), nullptr},
     {"SIGUSR1 from outside at the prompt", NoPreparation,

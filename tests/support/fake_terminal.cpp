@@ -1,6 +1,7 @@
 #include "support/fake_terminal.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace test_support {
@@ -27,6 +28,11 @@ FakeTerminal& FakeTerminal::Gone(int error) {
   return *this;
 }
 
+FakeTerminal& FakeTerminal::WaitFails(int error) {
+  script_.emplace_back(WaitFailure{error});
+  return *this;
+}
+
 void FakeTerminal::ResizeWindow(int columns, int rows) {
   size_ = {columns, rows};
   screen_.Resize(columns, rows);
@@ -45,6 +51,10 @@ platform::WaitResult FakeTerminal::Wait(std::optional<std::chrono::milliseconds>
   while (!script_.empty()) {
     Step& next = script_.front();
     if (std::holds_alternative<platform::TerminalSignal>(next)) return platform::WaitResult::kSignal;
+    if (const auto* failure = std::get_if<WaitFailure>(&next)) {
+      errno = failure->error;
+      return platform::WaitResult::kFailed;
+    }
     if (std::holds_alternative<std::string>(next) || std::holds_alternative<End>(next)) {
       return platform::WaitResult::kInput;
     }
@@ -86,6 +96,7 @@ platform::TerminalSignal FakeTerminal::TakeSignal() {
 
 void FakeTerminal::Suspend() {
   ++suspensions_;
+  outputAtSuspension_ = output_;
   script_.emplace_front(platform::TerminalSignal::kContinue);
 }
 

@@ -28,6 +28,8 @@ class FakeTerminal final : public platform::TerminalPort {
   FakeTerminal& Signal(platform::TerminalSignal signal);
   // The terminal goes away: the read gets its end of file (0) or fails with `error`.
   FakeTerminal& Gone(int error);
+  // The wait itself fails with `error`, as a poll that cannot go on.
+  FakeTerminal& WaitFails(int error);
   // The window takes a new size, and SIGWINCH comes.
   void ResizeWindow(int columns, int rows);
   // Time passes while the program works, as far as the console's frames are concerned.
@@ -40,6 +42,8 @@ class FakeTerminal final : public platform::TerminalPort {
   int WriteCalls() const { return writeCalls_; }
   bool Restored() const { return restored_; }
   int Suspensions() const { return suspensions_; }
+  // What had been written when the program last stopped.
+  const std::string& OutputAtSuspension() const { return outputAtSuspension_; }
   bool InputDiscarded() const { return inputDiscarded_; }
   // When set, every write fails with this errno.
   void FailWritesWith(int error) { writeError_ = error; }
@@ -63,7 +67,10 @@ class FakeTerminal final : public platform::TerminalPort {
   struct End {
     int error;
   };
-  using Step = std::variant<std::string, std::chrono::milliseconds, platform::TerminalSignal, End>;
+  struct WaitFailure {
+    int error;
+  };
+  using Step = std::variant<std::string, std::chrono::milliseconds, platform::TerminalSignal, End, WaitFailure>;
   std::deque<Step> script_;
   VtermScreen screen_;
   platform::WindowSize size_;
@@ -75,6 +82,7 @@ class FakeTerminal final : public platform::TerminalPort {
   bool inputDiscarded_ = false;
   int suspensions_ = 0;
   int resumes_ = 0;
+  std::string outputAtSuspension_;
   int resumeError_ = 0;
 };
 

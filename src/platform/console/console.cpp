@@ -132,6 +132,7 @@ std::uint8_t Console::ReadKey() {
     pendingScan_.reset();
     return scan;
   }
+  ActOnSignals();  // a continue first: the frame goes to a terminal in the program's mode
   BringUpToDate();
   ReportWriteError();
   for (;;) {
