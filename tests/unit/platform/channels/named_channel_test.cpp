@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/base/io_result.h"
+#include "support/injected_calls.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -134,6 +135,34 @@ TEST_F(NamedChannelFile, DoesNothingWhileACodeIsRecorded) {
   channel_.Close();
   EXPECT_EQ(platform::TakeIoResult(), 0);
   EXPECT_EQ(Contents(), "");  // the statement made while the code was recorded wrote nothing
+}
+
+TEST_F(NamedChannelFile, WritesCutShortGoOnUntilEveryByteIsOnTheDisk) {
+  ASSERT_EQ(CreateChannel(), 0);
+  const std::string record = std::string(62, '1') + "\r\n";
+  {
+    test_support::InjectedCalls calls;
+    calls.Fail(test_support::Call::kWrite, EINTR).Shorten(5).Fail(test_support::Call::kWrite, EAGAIN).Shorten(100);
+    channel_.Put(record + record + record);
+    channel_.Close();
+    EXPECT_GE(calls.Calls(test_support::Call::kWrite), 5);
+  }
+  EXPECT_EQ(platform::TakeIoResult(), 0);
+  EXPECT_EQ(Contents(), record + record + record);
+}
+
+TEST_F(NamedChannelFile, ACloseThatFailsRecordsItsCodeAndReleasesTheFile) {
+  ASSERT_EQ(CreateChannel(), 0);
+  channel_.Put("12345");
+  {
+    test_support::InjectedCalls calls;
+    calls.Fail(test_support::Call::kClose, EIO);
+    channel_.Close();
+    EXPECT_EQ(calls.Calls(test_support::Call::kClose), 1) << "a close is never tried again";
+  }
+  EXPECT_EQ(platform::TakeIoResult(), EIO);
+  EXPECT_FALSE(channel_.IsOpen());
+  EXPECT_EQ(Contents(), "12345");
 }
 
 }  // namespace

@@ -6,12 +6,17 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/base/io_result.h"
 #include "platform/runtime/run_checks.h"
 #include "platform/runtime/write.h"
 #include "support/console_fixture.h"
+#include "support/injected_calls.h"
 
 namespace {
 
@@ -48,17 +53,53 @@ TEST(RunChecksDeathTest, AValueOutsideItsRangeStopsWithError201) {
       testing::ExitedWithCode(201), "^Runtime error 201 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$");
 }
 
+TEST(RunChecksDeathTest, TheReportIsWrittenWholeThoughSignalsCutItsWritesShort) {
+  EXPECT_EXIT(
+      {
+        JoinOutputToErrors();
+        static test_support::InjectedCalls calls(STDOUT_FILENO);
+        calls.Fail(test_support::Call::kWrite, EINTR).Shorten(3).Fail(test_support::Call::kWrite, EINTR).Shorten(10);
+        StoreIntoByte(300);
+      },
+      testing::ExitedWithCode(201), "^Runtime error 201 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$");
+}
+
 [[gnu::noinline]] void GuardedRoutine() { GUARD_STACK(); }
 
-TEST(RunChecks, TheStackGuardKnowsTheStackAsTheThreadLibraryDoes) {
+// The lowest frame a descent reached, and the stack's lowest address as the thread library knows it.
+std::uintptr_t deepestFrame = UINTPTR_MAX;
+std::uintptr_t stackEnd = 0;
+
+// Goes down until the guard stops it (the bound only ends a test whose guard never fires).
+[[gnu::noinline]] int Descend(int depth) {
+  GUARD_STACK();
+  volatile char locals[1024];
+  locals[0] = static_cast<char>(depth);
+  deepestFrame = std::min(deepestFrame, reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)));
+  return depth < 1'000'000 ? Descend(depth + 1) + locals[0] : 0;
+}
+
+TEST(RunChecksDeathTest, ARecursionStopsWith202WhileTheStackStillHasRoomAndNotLongBefore) {
   pthread_attr_t attributes;
   ASSERT_EQ(pthread_getattr_np(pthread_self(), &attributes), 0);
   void* lowest = nullptr;
   std::size_t size = 0;
   ASSERT_EQ(pthread_attr_getstack(&attributes, &lowest, &size), 0);
   pthread_attr_destroy(&attributes);
-  platform::StartStackGuard();
-  EXPECT_EQ(platform::detail::stackLimit, reinterpret_cast<std::uintptr_t>(lowest) + 512 + 1024 + 32 * 1024);
+  stackEnd = reinterpret_cast<std::uintptr_t>(lowest);
+  // A real overflow would end the process with SIGSEGV; the guard ends it first, with the room that
+  // the libraries need still free, and without giving away more than a few pages of the stack.
+  EXPECT_EXIT(
+      {
+        JoinOutputToErrors();
+        platform::StartStackGuard();
+        std::atexit([] {
+          const std::uintptr_t left = deepestFrame - stackEnd;
+          std::fprintf(stderr, "[room left: %s]", left >= 32 * 1024 && left <= 64 * 1024 ? "as kept" : "wrong");
+        });
+        Descend(0);
+      },
+      testing::ExitedWithCode(202), "^Runtime error 202 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n\\[room left: as kept\\]$");
 }
 
 TEST(RunChecksDeathTest, ARoutineWithTooLittleStackStopsWithError202) {
