@@ -54,12 +54,7 @@ TEST(FaultSuiteEndToEnd, CtrlZAndFgFromAShellRepaintTheScreenAndTheTerminalIsRes
   for (int suspension = 1; suspension <= 2; ++suspension) {
     SCOPED_TRACE("suspension " + std::to_string(suspension));
     session.Type(keys::Ctrl('z'));
-    ASSERT_TRUE(session.WaitUntil("the shell says the job stopped", [](const VtermScreen& s) {
-      for (int row = 1; row <= s.Rows(); ++row) {
-        if (s.Row(row).find("Stopped") != std::string::npos) return true;
-      }
-      return false;
-    }));
+    ASSERT_TRUE(session.WaitUntil("the shell says the job stopped", Shows("Stopped")));
     session.Type("fg\r");
     ASSERT_TRUE(session.WaitUntil("the screen drawn again", [](const VtermScreen& s) {
       return s.Row(1) == kTitle && s.Row(2).empty() && PromptWaitsOn(3, "12")(s) && s.Row(4).empty() &&

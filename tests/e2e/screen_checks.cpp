@@ -1,8 +1,21 @@
 #include "screen_checks.h"
 
 #include <cctype>
+#include <string>
+#include <utility>
 
 namespace e2e {
+
+bool ScreenShows(const test_support::VtermScreen& screen, std::string_view text) {
+  for (int row = 1; row <= screen.Rows(); ++row) {
+    if (screen.Row(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+test_support::PtySession::ScreenCheck Shows(std::string text) {
+  return [text = std::move(text)](const test_support::VtermScreen& screen) { return ScreenShows(screen, text); };
+}
 
 testing::AssertionResult CellsLook(const test_support::VtermScreen& screen, int column, int row, int length,
                                    Look look) {

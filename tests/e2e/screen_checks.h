@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/pty_session.h"
 #include "support/vterm_screen.h"
 
 namespace e2e {
@@ -20,6 +22,10 @@ struct Look {
 // Every non-blank cell of `length` cells from (column, row) has `look`; a blank looks the same in any
 // colour, so blanks are not checked.
 testing::AssertionResult CellsLook(const test_support::VtermScreen& screen, int column, int row, int length, Look look);
+
+// Some row of the screen holds `text`.
+bool ScreenShows(const test_support::VtermScreen& screen, std::string_view text);
+test_support::PtySession::ScreenCheck Shows(std::string text);
 
 // The parameters of every SGR sequence (ESC [ ... m) in `output`, in order, sub-parameters too; an empty
 // one counts as 0.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "program_under_test.h"
+#include "screen_checks.h"
 #include "support/keys.h"
 #include "support/temp_folder.h"
 
@@ -22,13 +23,6 @@ using test_support::ExitStatus;
 using test_support::PtySession;
 using test_support::VtermScreen;
 namespace keys = test_support::keys;
-
-bool ScreenShows(const VtermScreen& screen, const std::string& text) {
-  for (int row = 1; row <= screen.Rows(); ++row) {
-    if (screen.Row(row).find(text) != std::string::npos) return true;
-  }
-  return false;
-}
 
 // Nothing below `row`: what the shell wrote while the program was stopped is drawn over.
 bool BlankBelow(const VtermScreen& screen, int row) {
@@ -67,9 +61,7 @@ class StoppedFromOutside : public testing::Test {
     const pid_t program = ChildOf(session.Pid());
     ASSERT_GT(program, 0);
     ASSERT_EQ(kill(program, signal), 0);
-    ASSERT_TRUE(session.WaitUntil("the shell says the job stopped", [](const VtermScreen& s) {
-      return ScreenShows(s, "Stopped");
-    }));
+    ASSERT_TRUE(session.WaitUntil("the shell says the job stopped", Shows("Stopped")));
     session.Type("fg\r");
   }
 

@@ -38,17 +38,6 @@ using namespace std::chrono_literals;
 constexpr auto kBreakBound = 2s;
 constexpr const char* kCannotWrite = "Cannot write file - Check for Read-Only file, Hidden file";
 
-bool ScreenShows(const VtermScreen& screen, const std::string& text) {
-  for (int row = 1; row <= screen.Rows(); ++row) {
-    if (screen.Row(row).find(text) != std::string::npos) return true;
-  }
-  return false;
-}
-
-PtySession::ScreenCheck Shows(std::string text) {
-  return [text = std::move(text)](const VtermScreen& screen) { return ScreenShows(screen, text); };
-}
-
 // What a case may set up around the program, and keep until its checks are done.
 struct Scene {
   test_support::TempFolder folder;
