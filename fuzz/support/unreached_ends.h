@@ -1,5 +1,6 @@
 #pragma once
-// The ends a fuzzed console is given: no script breaks or loses the terminal, so reaching one is a fault.
+// The ends a fuzzed console is given: no script breaks, loses the terminal or stops the program, so
+// reaching one is a fault.
 
 #include <cstdio>
 
@@ -14,6 +15,10 @@ inline constexpr platform::ConsoleEnds kUnreachedEnds = {
     },
     [](int) {
       std::fputs("property broken: the console lost its terminal\n", stderr);
+      __builtin_trap();
+    },
+    [](int) {
+      std::fputs("property broken: the console lost the terminal's mode\n", stderr);
       __builtin_trap();
     }};
 
