@@ -121,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return b == 27 || b == 0x8F || b == 0x90 || b == 0x98 || b == 0x9B || b == 0x9D || b == 0x9E || b == 0x9F;
   });
   if (noSequences) {
-    const auto starts = std::count_if(stream.begin(), stream.end(), [](std::uint8_t b) { return b < 0x80 || b > 0xBF; });
+    const auto starts =
+        std::count_if(stream.begin(), stream.end(), [](std::uint8_t b) { return b < 0x80 || b > 0xBF; });
     FUZZ_CHECK(keys.size() >= static_cast<std::size_t>(starts));
   }
 

@@ -26,7 +26,8 @@ struct TypedCase {
 
 // One cell each: the characters of UTF-8 text.
 int CharactersIn(std::string_view text) {
-  return static_cast<int>(std::count_if(text.begin(), text.end(), [](char byte) { return (byte & 0xC0) != 0x80; }));
+  const auto isFirstByte = [](char byte) { return (byte & 0xC0) != 0x80; };
+  return static_cast<int>(std::count_if(text.begin(), text.end(), isFirstByte));
 }
 
 TEST(TypedCharactersEndToEnd, ACharacterTheProgramCannotTakeIsEchoedAsAQuestionMarkAndRefused) {

@@ -365,7 +365,8 @@ void KeyDecoder::GiveUpString() {
 }
 
 Key KeyDecoder::UnfinishedSequenceKey() const {
-  const bool nothingAfterIntroducer = state_ == State::kSs3 || (state_ == State::kCsi && held_.empty() && !heldTruncated_);
+  const bool nothingAfterIntroducer =
+      state_ == State::kSs3 || (state_ == State::kCsi && held_.empty() && !heldTruncated_);
   return eightBit_ && nothingAfterIntroducer ? kStandInKey : kUnknownKey;
 }
 

@@ -71,7 +71,7 @@ class KeyDecoder {
   Key UnfinishedSequenceKey() const;  // for a CSI or SS3 given up before its end
   void EmitHeldCharacter();  // the stand-in when code page 437 lacks the character
   void Emit(Key key);
-  void Abandon(std::uint8_t byte);  // what is held is an unknown key; `byte` starts afresh
+  void Abandon(std::uint8_t byte);  // what is held is given up as an unfinished sequence; `byte` starts afresh
 
   const CodePage437& charset_;
   std::deque<Key> keys_;

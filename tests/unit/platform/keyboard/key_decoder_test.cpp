@@ -115,7 +115,8 @@ const std::vector<Case> kCompleteInput = {
     {"a\xe2\x82\xac" "b", {Char('a'), kStandIn, Char('b')}},               // €
     {"\xef\xbc\x91\xef\xbc\x92", {kStandIn, kStandIn}},                   // fullwidth 1 and 2
     {"5\xf0\x9f\x98\x80", {Char('5'), kStandIn}},                          // an emoji, four bytes
-    {"\xe0\xa0\x80\xed\x9f\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbf", {kStandIn, kStandIn, kStandIn, kStandIn}},  // the edges of the ranges
+    // The first and last character of each range that restricts its second byte.
+    {"\xe0\xa0\x80\xed\x9f\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbf", {kStandIn, kStandIn, kStandIn, kStandIn}},
     // One stand-in for each byte that starts no character.
     {"\xff\xf5\xc0\xc1\xaf\xbf", {kStandIn, kStandIn, kStandIn, kStandIn, kStandIn, kStandIn}},
     // A sequence cut short is one stand-in; the byte that cut it counts afresh.
