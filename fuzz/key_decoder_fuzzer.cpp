@@ -115,6 +115,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
+  // Nothing typed is lost: outside sequences every character, or byte of no character, is a key. Each
+  // byte that no UTF-8 character continues begins one key, or ends a broken character and begins one.
+  const bool noSequences = std::none_of(stream.begin(), stream.end(), [](std::uint8_t b) {
+    return b == 27 || b == 0x8F || b == 0x90 || b == 0x98 || b == 0x9B || b == 0x9D || b == 0x9E || b == 0x9F;
+  });
+  if (noSequences) {
+    const auto starts =
+        std::count_if(stream.begin(), stream.end(), [](std::uint8_t b) { return b < 0x80 || b > 0xBF; });
+    FUZZ_CHECK(keys.size() >= static_cast<std::size_t>(starts));
+  }
+
   // Read as printable PC characters, the bytes typed in the terminal's own set come back as themselves.
   KeyDecoder typing(charset);
   Keys typed;

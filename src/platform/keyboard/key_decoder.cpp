@@ -10,6 +10,9 @@ constexpr std::uint8_t kDelByte = 127;
 constexpr Key kUnknownKey{0, 0};
 constexpr Key kCtrlSpaceKey{0, 3};  // the PC gives Ctrl-@ as extended key 3
 constexpr Key kEscKey{keys::kEsc, 0};
+// Typed in place of a character that code page 437 lacks and of a byte that makes no character, so
+// that the typing is seen and refused rather than lost.
+constexpr Key kStandInKey{'?', 0};
 // Nothing longer is a key; a longer CSI is still read to its end, but only this much is kept of it.
 constexpr std::size_t kMostCsiParametersKept = 32;
 // An X10 mouse report is "ESC [ M" and three bytes: button, column and row.
@@ -148,10 +151,11 @@ void KeyDecoder::Timeout() {
     case State::kLinuxFunctionKey:
     case State::kSs3:
     case State::kMouseReport:
-      Emit(kUnknownKey);
+      Emit(UnfinishedSequenceKey());
       break;
     case State::kCharacter:
-      break;  // a character cut short is dropped
+      Emit(kStandInKey);  // a character cut short
+      break;
     case State::kString:
     case State::kStringEscape:
       GiveUpString();
@@ -227,7 +231,10 @@ void KeyDecoder::Start(std::uint8_t byte) {
   }
   if (StartControl(byte)) return;
   const int length = charset_.SequenceLength(byte);
-  if (length == 0) return;  // no character starts with it
+  if (length == 0) {
+    Emit(kStandInKey);  // no character starts with it
+    return;
+  }
   held_.assign(1, static_cast<char>(byte));
   if (length == 1) {
     EmitHeldCharacter();
@@ -243,12 +250,10 @@ void KeyDecoder::AfterEscape(std::uint8_t byte) {
       Emit(kEscKey);  // the second ESC waits for what follows it
       return;
     case '[':
-      held_.clear();
-      heldTruncated_ = false;
-      state_ = State::kCsi;
+      BeginCsi(false);
       return;
     case 'O':
-      state_ = State::kSs3;
+      BeginSs3(false);
       return;
     default:
       if (IsStringIntroducer(byte)) {
@@ -287,9 +292,14 @@ void KeyDecoder::InCsi(std::uint8_t byte) {
 }
 
 void KeyDecoder::InCharacter(std::uint8_t byte) {
-  if (!IsContinuation(byte)) {
-    state_ = State::kGround;  // the bytes so far make no character and are dropped
-    Start(byte);
+  if (!charset_.Continues(held_, byte)) {
+    Emit(kStandInKey);  // one for the bytes so far, which make no character
+    state_ = State::kGround;
+    if (IsContinuation(byte)) {
+      Emit(kStandInKey);  // a byte of an overlong form or the like: no character, and no C1 control either
+    } else {
+      Start(byte);
+    }
     return;
   }
   held_.push_back(static_cast<char>(byte));
@@ -300,29 +310,37 @@ void KeyDecoder::InCharacter(std::uint8_t byte) {
 
 bool KeyDecoder::StartControl(std::uint8_t byte) {
   if (!IsC1(byte)) return false;
-  // In a single-byte set such as KOI8-R these bytes may be characters; then they stay characters.
-  if (charset_.SequenceLength(byte) == 1 && charset_.Decode(std::string(1, static_cast<char>(byte)))) return false;
+  // In a single-byte set such as KOI8-R or CP1251 these bytes may be characters; then they stay characters.
+  if (charset_.IsCharacter(byte)) return false;
   switch (byte) {
-    case 0x9B:
-      held_.clear();
-      heldTruncated_ = false;
-      state_ = State::kCsi;
-      return true;
-    case 0x8F:
-      state_ = State::kSs3;
-      return true;
+    case 0x9B: BeginCsi(true); return true;
+    case 0x8F: BeginSs3(true); return true;
     case 0x90: BeginString('P', true); return true;
     case 0x98: BeginString('X', true); return true;
     case 0x9D: BeginString(']', true); return true;
     case 0x9E: BeginString('^', true); return true;
     case 0x9F: BeginString('_', true); return true;
-    default: return true;  // any other C1 control is no key
+    default:
+      Emit(kStandInKey);  // no terminal sends any other C1 control unasked: a byte of no character
+      return true;
   }
+}
+
+void KeyDecoder::BeginCsi(bool eightBit) {
+  held_.clear();
+  heldTruncated_ = false;
+  eightBit_ = eightBit;
+  state_ = State::kCsi;
+}
+
+void KeyDecoder::BeginSs3(bool eightBit) {
+  eightBit_ = eightBit;
+  state_ = State::kSs3;
 }
 
 void KeyDecoder::BeginString(std::uint8_t introducer, bool eightBit) {
   stringIntroducer_ = introducer;
-  stringEightBit_ = eightBit;
+  eightBit_ = eightBit;
   stringLength_ = 0;
   state_ = State::kString;
 }
@@ -332,7 +350,7 @@ void KeyDecoder::InString(std::uint8_t byte) {
     state_ = State::kStringEscape;
     return;
   }
-  if (byte == kBelByte || (stringEightBit_ && byte == kStringTerminator)) {
+  if (byte == kBelByte || (eightBit_ && byte == kStringTerminator)) {
     state_ = State::kGround;
     return;
   }
@@ -340,18 +358,24 @@ void KeyDecoder::InString(std::uint8_t byte) {
 }
 
 void KeyDecoder::GiveUpString() {
-  if (stringLength_ == 0 && !stringEightBit_) Emit(AltKey(stringIntroducer_));
+  // Nothing after the introducer: it was typed. ESC and a letter is Alt with it; a C1 byte alone is a
+  // byte of no character.
+  if (stringLength_ == 0) Emit(eightBit_ ? kStandInKey : AltKey(stringIntroducer_));
   state_ = State::kGround;
 }
 
-void KeyDecoder::EmitHeldCharacter() {
-  if (const std::optional<std::uint8_t> character = charset_.Decode(held_)) Emit({*character, 0});
+Key KeyDecoder::UnfinishedSequenceKey() const {
+  const bool nothingAfterIntroducer =
+      state_ == State::kSs3 || (state_ == State::kCsi && held_.empty() && !heldTruncated_);
+  return eightBit_ && nothingAfterIntroducer ? kStandInKey : kUnknownKey;
 }
+
+void KeyDecoder::EmitHeldCharacter() { Emit({charset_.Decode(held_).value_or(kStandInKey.character), 0}); }
 
 void KeyDecoder::Emit(Key key) { keys_.push_back(key); }
 
 void KeyDecoder::Abandon(std::uint8_t byte) {
-  Emit(kUnknownKey);
+  Emit(UnfinishedSequenceKey());
   state_ = State::kGround;
   Start(byte);
 }

@@ -10,14 +10,23 @@
 //   ESC [ ... final, ESC O x   arrows, Home, End, Insert, Delete, PgUp, PgDn, F1 to F12
 //   ESC and a letter or digit  Alt with that key: the extended key of its scan code
 //   ESC ] P X ^ _ ... ST       OSC, DCS, SOS, PM and APC strings (a terminal's replies): no key
-//   80h..FFh                   a character of the terminal's set, as its code page 437 character
-//   80h..9Fh, no character     8-bit C1 controls: no key; CSI and SS3 as ESC [ and ESC O, and the
-//                              five string introducers begin their strings
-// Any other sequence gives the unknown extended key (scan 0); a character code page 437 lacks gives
-// nothing, and bytes that make no character are dropped. A string ends at ST (ESC and a backslash, or
-// 9Ch after an 8-bit introducer) or BEL; an ESC that is no ST ends it and begins a sequence of its own;
-// the wait for more bytes, or a string longer than any reply, gives it up. A string given up with
-// nothing in it was the Alt key of its letter (Alt+Shift+P sends ESC P).
+//   a character from 80h       its code page 437 character, or `?` where code page 437 lacks it
+//   80h..9Fh, no character     8-bit C1 controls: CSI and SS3 as ESC [ and ESC O, and the five string
+//                              introducers begin their strings; any other is `?`
+//   other bytes of no          `?`: in an ASCII set A0h..FFh; in UTF-8 A0h..BFh, C0h, C1h and F5h..FFh,
+//     character                which start no character
+//   UTF-8 cut short            one `?` for its bytes so far, then the byte that cut it on its own;
+//                              cut by the wait's end, or by a byte that cannot come next: one of
+//                              00h..7Fh or C0h..FFh, or an 80h..BFh that makes an overlong form (after
+//                              E0h below A0h, after F0h below 90h), a surrogate (after EDh above 9Fh)
+//                              or a code point past 10FFFFh (after F4h above 8Fh); that 80h..BFh is a
+//                              `?` of its own, never a C1 control
+// Any other sequence gives the unknown extended key (scan 0). So every character typed, and every byte
+// that makes none, is one key: nothing typed is lost. A string ends at ST (ESC and a backslash, or 9Ch
+// after an 8-bit introducer; inside a 7-bit string 9Ch is a byte of its UTF-8 text) or BEL; an ESC that
+// is no ST ends it and begins a sequence of its own; the wait for more bytes, or a string longer than
+// any reply, gives it up. A string or CSI or SS3 given up with nothing after its introducer was typed:
+// ESC P (Alt+Shift+P) is that Alt key, a lone C1 byte is `?`.
 
 #include <chrono>
 #include <cstdint>
@@ -54,12 +63,15 @@ class KeyDecoder {
   void InCsi(std::uint8_t byte);
   void InCharacter(std::uint8_t byte);
   bool StartControl(std::uint8_t byte);  // an 8-bit C1 control; false when the byte is a character
+  void BeginCsi(bool eightBit);
+  void BeginSs3(bool eightBit);
   void BeginString(std::uint8_t introducer, bool eightBit);
   void InString(std::uint8_t byte);
   void GiveUpString();
-  void EmitHeldCharacter();  // nothing when code page 437 lacks the character
+  Key UnfinishedSequenceKey() const;  // for a CSI or SS3 given up before its end
+  void EmitHeldCharacter();  // the stand-in when code page 437 lacks the character
   void Emit(Key key);
-  void Abandon(std::uint8_t byte);  // what is held is an unknown key; `byte` starts afresh
+  void Abandon(std::uint8_t byte);  // what is held is given up as an unfinished sequence; `byte` starts afresh
 
   const CodePage437& charset_;
   std::deque<Key> keys_;
@@ -68,7 +80,7 @@ class KeyDecoder {
   bool heldTruncated_ = false;  // a CSI longer than what is kept of it
   int bytesToCome_ = 0;         // the rest of a character or of a mouse report
   std::uint8_t stringIntroducer_ = 0;  // the letter after ESC that began the string
-  bool stringEightBit_ = false;        // begun by a C1 byte, so 9Ch ends it
+  bool eightBit_ = false;              // the sequence or string was begun by a C1 byte; 9Ch ends such a string
   std::size_t stringLength_ = 0;
 };
 

@@ -92,6 +92,43 @@ int CodePage437::SequenceLength(std::uint8_t lead) const {
   return 0;
 }
 
+bool CodePage437::Continues(std::string_view sequence, std::uint8_t byte) const {
+  std::uint8_t lowest = 0x80;
+  std::uint8_t highest = 0xBF;
+  if (sequence.size() == 1) {
+    switch (static_cast<std::uint8_t>(sequence.front())) {
+      case 0xE0: lowest = 0xA0; break;   // lower: an overlong form of a shorter character
+      case 0xED: highest = 0x9F; break;  // higher: a surrogate
+      case 0xF0: lowest = 0x90; break;   // lower: overlong
+      case 0xF4: highest = 0x8F; break;  // higher: past 10FFFFh
+      default: break;
+    }
+  }
+  return byte >= lowest && byte <= highest;
+}
+
+bool CodePage437::IsCharacter(std::uint8_t byte) const {
+  if (IsUtf8(Codeset())) return false;
+  BuildTerminalCharacters();
+  return isTerminalCharacter_[byte];
+}
+
+void CodePage437::BuildTerminalCharacters() const {
+  if (terminalCharactersBuilt_) return;
+  terminalCharactersBuilt_ = true;
+  iconv_t toUtf8 = iconv_open("UTF-8", Codeset().c_str());
+  if (toUtf8 == reinterpret_cast<iconv_t>(-1)) return;
+  for (int c = 128; c < 256; ++c) {
+    const char byte = static_cast<char>(c);
+    const std::string character = Convert(toUtf8, std::string_view(&byte, 1));
+    // U+0080 to U+009F, C2 80 to C2 9F in UTF-8, are the C1 controls.
+    const bool isControl = character.size() == 2 && static_cast<std::uint8_t>(character[0]) == 0xC2 &&
+                           static_cast<std::uint8_t>(character[1]) < 0xA0;
+    isTerminalCharacter_[c] = !character.empty() && !isControl;
+  }
+  iconv_close(toUtf8);
+}
+
 std::optional<std::uint8_t> CodePage437::Decode(std::string_view sequence) const {
   BuildTables();
   for (int c = 128; c < 256; ++c) {

@@ -25,6 +25,15 @@ class CodePage437 {
   // 0 when no character starts with this byte.
   int SequenceLength(std::uint8_t lead) const;
 
+  // Whether `byte` can come next in a character that begins with `sequence`, which is shorter than
+  // the character's SequenceLength. In UTF-8 the second byte's range depends on the lead, so that
+  // overlong forms, surrogates and code points past 10FFFFh begin no character.
+  bool Continues(std::string_view sequence, std::uint8_t byte) const;
+
+  // Whether `byte` (80h or more) is on its own a character of a single-byte terminal set, not a
+  // control and not a byte the set leaves out. Never in UTF-8, where no character is one such byte.
+  bool IsCharacter(std::uint8_t byte) const;
+
   // The code page 437 character typed as `sequence`, or nothing when code page 437 lacks it.
   std::optional<std::uint8_t> Decode(std::string_view sequence) const;
 
@@ -34,12 +43,15 @@ class CodePage437 {
     char bytes[7] = {};
     std::string_view View() const { return {bytes, length}; }
   };
+  void BuildTerminalCharacters() const;
   void BuildTables() const;
   const std::string& Codeset() const;
 
   mutable std::string codeset_;
   mutable bool built_ = false;
   mutable std::array<Glyph, 256> glyphs_{};
+  mutable bool terminalCharactersBuilt_ = false;
+  mutable std::array<bool, 256> isTerminalCharacter_{};
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/keyboard/key_decoder.h"
 #include "support/console_fixture.h"
 
 namespace {
@@ -188,15 +189,41 @@ TEST_F(ConsoleKeys, EscAloneNeedsTheQuietTimeAndASplitSequenceStaysWhole) {
   EXPECT_EQ(console().ReadKey(), 'B');
 }
 
-TEST_F(ConsoleKeys, TheEscWaitIsBetween25And50Milliseconds) {
-  // The rest of a sequence 20 ms late, as from a slow link: still the arrow. Too short a wait splits it.
-  terminal().Type("\x1b").Quiet(std::chrono::milliseconds(20)).Type("[B");
+TEST_F(ConsoleKeys, ALoneEscIsTheEscKeyJustWhenTheSequenceWaitExpires) {
+  using std::chrono::milliseconds;
+  const milliseconds wait = platform::KeyDecoder::kSequenceTimeout;
+  // The rest of a sequence within the wait joins it, each byte starting the wait afresh.
+  terminal().Type("\x1b").Quiet(wait - milliseconds(1)).Type("[").Quiet(wait - milliseconds(1)).Type("B");
   EXPECT_EQ(console().ReadKey(), 0);
   EXPECT_EQ(console().ReadKey(), 80);
-  // A lone Esc is decided within 50 ms: a key typed 50 ms later is a key of its own.
+  // Once the wait is over the Esc is decided, there and then, not when the next key comes.
+  terminal().Type("\x1b").Quiet(milliseconds(200)).Type("[B");
+  const auto typed = terminal().Now();
+  EXPECT_EQ(console().ReadKey(), 27);
+  EXPECT_EQ(terminal().Now() - typed, wait);
+  EXPECT_EQ(console().ReadKey(), '[');
+  EXPECT_EQ(console().ReadKey(), 'B');
+  terminal().Type("\x1b").Quiet(wait).Type("[B");
+  EXPECT_EQ(console().ReadKey(), 27);
+  EXPECT_EQ(console().ReadKey(), '[');
+}
+
+TEST_F(ConsoleKeys, TheEscWaitIsBetween25And50Milliseconds) {
+  // The rest of a sequence 24 ms late, as from a slow link: still the arrow.
+  terminal().Type("\x1b").Quiet(std::chrono::milliseconds(24)).Type("[B");
+  EXPECT_EQ(console().ReadKey(), 0);
+  EXPECT_EQ(console().ReadKey(), 80);
+  // A key typed 50 ms after Esc is a key of its own.
   terminal().Type("\x1b").Quiet(std::chrono::milliseconds(50)).Type("q");
   EXPECT_EQ(console().ReadKey(), 27);
   EXPECT_EQ(console().ReadKey(), 'q');
+}
+
+TEST_F(ConsoleKeys, ACharacterCutShortByTheWaitIsOneStandIn) {
+  terminal().Type("\xe2\x82").Quiet(std::chrono::milliseconds(200)).Type("\xac" "5");
+  EXPECT_EQ(console().ReadKey(), '?');  // the first two bytes of a €
+  EXPECT_EQ(console().ReadKey(), '?');  // its last byte, alone
+  EXPECT_EQ(console().ReadKey(), '5');
 }
 
 TEST_F(ConsoleKeys, ATerminalThatHasGoneEndsTheRunAsTheStarterSays) {

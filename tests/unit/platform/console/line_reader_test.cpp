@@ -65,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                     EditCase{"function keys are ignored whole", "", "1\x1bOP\x1b[15~2\r", "12"},
                     EditCase{"other controls are ignored", "", "\t1\x02\x05\x7\r", "1"},
                     EditCase{"a PC character", "", "\xC3\xA9\r", "\x82"},
+                    EditCase{"a character code page 437 lacks is a ?", "", "5\xE2\x82\xAC\r", "5?"},
+                    EditCase{"a broken character is one ? that Backspace removes", "", "1\xC3\x7f\xC3\r", "1?"},
                     EditCase{"Ctrl-F brings back the rest", "hello", "\x06\r", "hello"},
                     EditCase{"Ctrl-F from the current position", "hello", "ab\x06\r", "abllo"},
                     EditCase{"Ctrl-D brings back one character", "hello", "\x04\x04\r", "he"},

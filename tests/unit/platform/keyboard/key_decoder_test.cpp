@@ -21,6 +21,7 @@ constexpr Key kEsc = Char(keys::kEsc);
 constexpr Key kEnter = Char(keys::kEnter);
 constexpr Key kBackspace = Char(keys::kBackspace);
 constexpr Key kUnknown = Ext(0);
+constexpr Key kStandIn = Char('?');
 
 const CodePage437& Utf8() {
   static const CodePage437 charset("UTF-8");
@@ -110,13 +111,27 @@ const std::vector<Case> kCompleteInput = {
     {"\xc3\xa9", {Char(0x82)}},   // é
     {"\xc2\xbd", {Char(0xab)}},   // ½
     {"\xe2\x96\x91", {Char(0xb0)}},  // ░, three bytes
-    {"a\xe2\x82\xac" "b", {Char('a'), Char('b')}},  // €: not in code page 437
-    // Bytes that make no character are dropped; the byte that breaks one counts afresh.
-    {"\xff\x80\xc0\xaf", {}},
-    {"\xc3x", {Char('x')}},
-    {"\xe2\x82x", {Char('x')}},
-    {"\xc3\x1b[A", {Ext(keys::kUp)}},
-    {"\xc3\xc3\xa9", {Char(0x82)}},
+    // One stand-in for each character that code page 437 lacks, of any length.
+    {"a\xe2\x82\xac" "b", {Char('a'), kStandIn, Char('b')}},               // €
+    {"\xef\xbc\x91\xef\xbc\x92", {kStandIn, kStandIn}},                   // fullwidth 1 and 2
+    {"5\xf0\x9f\x98\x80", {Char('5'), kStandIn}},                          // an emoji, four bytes
+    // The first and last character of each range that restricts its second byte.
+    {"\xe0\xa0\x80\xed\x9f\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbf", {kStandIn, kStandIn, kStandIn, kStandIn}},
+    // One stand-in for each byte that starts no character.
+    {"\xff\xf5\xc0\xc1\xaf\xbf", {kStandIn, kStandIn, kStandIn, kStandIn, kStandIn, kStandIn}},
+    // A sequence cut short is one stand-in; the byte that cut it counts afresh.
+    {"\xc3x", {kStandIn, Char('x')}},
+    {"\xe2\x82x", {kStandIn, Char('x')}},
+    {"\xf0\x9f\x98\r", {kStandIn, kEnter}},
+    {"\xc3\x1b[A", {kStandIn, Ext(keys::kUp)}},
+    {"\xc3\xc3\xa9", {kStandIn, Char(0x82)}},
+    // Overlong forms, surrogates and code points past 10FFFFh are cut at the byte that makes them so.
+    {"\xc0\xaf", {kStandIn, kStandIn}},
+    {"\xe0\x80\xaf", {kStandIn, kStandIn, kStandIn}},
+    {"\xf0\x80\x80\xaf", {kStandIn, kStandIn, kStandIn, kStandIn}},
+    {"\xed\xa0\x80", {kStandIn, kStandIn, kStandIn}},
+    {"\xf4\x90\x80\x80", {kStandIn, kStandIn, kStandIn, kStandIn}},
+    {"\xe0\xa5\xc3\xa9", {kStandIn, Char(0x82)}},
     // A terminal's replies are strings of no key, to ST or BEL, whatever they hold.
     {"\x1b]11;rgb:0000/0000/0000\x1b\\5", {Char('5')}},
     {"\x1b]0;a title\a\r", {kEnter}},
@@ -128,7 +143,14 @@ const std::vector<Case> kCompleteInput = {
     {"\x9d" "11;rgb:0/0/0\x9c" "5", {Char('5')}},
     {"\x90q\a\x98s\x9c\x9ep\x9c\x9f" "a\x9c", {}},
     {"\x9b" "A\x8fP", {Ext(keys::kUp), F(1)}},
-    {"\x85\x84\x9c" "z", {Char('z')}},
+    {"\x85\x84\x9c" "z", {kStandIn, kStandIn, kStandIn, Char('z')}},
+    // A C1 introducer that anything but its sequence follows was typed: a byte of no character.
+    {"\x9b\r\x8f\x7f", {kStandIn, kEnter, kStandIn, kBackspace}},
+    {"\x9b" "1\r", {kUnknown, kEnter}},
+    {"\x90\x1b[A", {kStandIn, Ext(keys::kUp)}},
+    // A 7-bit string ends at ESC \ or BEL only: 9Ch is a byte of its UTF-8 text (U+015C here).
+    {"\x1b]0;\xc5\x9c" "ab\x1b\\5", {Char('5')}},
+    {"\x1b]2;\xc5\x9c\r\a5", {Char('5')}},
 };
 
 TEST(KeyDecoder, DecodesInputPushedInOnePiece) {
@@ -176,8 +198,14 @@ TEST(KeyDecoderTimeout, DecidesWhatIsHeldWhenTheWaitExpires) {
       {"\x1b[1;5", {}, {kUnknown}},
       {"\x1b[[", {}, {kUnknown}},
       {"\x1b[M!", {}, {kUnknown}},
-      {"a\xc3", {Char('a')}, {}},
-      {"\xe2\x82", {}, {}},
+      {"a\xc3", {Char('a')}, {kStandIn}},
+      {"\xe2\x82", {}, {kStandIn}},
+      {"\x90", {}, {kStandIn}},  // a lone 8-bit DCS: a byte typed, not a reply
+      {"\x9d", {}, {kStandIn}},
+      {"\x9b", {}, {kStandIn}},
+      {"\x8f", {}, {kStandIn}},
+      {"\x90q", {}, {}},         // a reply cut short
+      {"\x9b" "1", {}, {kUnknown}},
       {"\x1b]11;rgb:00", {}, {}},
       {"\x1bP", {}, {Ext(25)}},  // Alt+Shift+P, alone
       {"\x1b]11;rgb:00\x1b", {}, {}},
@@ -214,6 +242,24 @@ TEST(KeyDecoder, ReadsALongSequenceToItsEndAsOneUnknownKey) {
   EXPECT_EQ(Drain(decoder), (std::vector{kUnknown, Char('z')}));
 }
 
+// The longest string still taken as a reply, and one byte more.
+TEST(KeyDecoder, TakesAStringOf4096BytesWholeAndGivesUpAtThe4097th) {
+  for (const std::string_view introducer : {"\x1b]"sv, "\x1bP"sv, "\x9d"sv, "\x9f"sv}) {
+    const std::string shown = testing::PrintToString(std::string(introducer));
+    KeyDecoder whole(Utf8());
+    Push(whole, std::string(introducer) + std::string(4096, 'x'));
+    EXPECT_TRUE(whole.NeedsMore()) << shown;
+    Push(whole, "\x1b\\5");
+    EXPECT_EQ(Drain(whole), std::vector{Char('5')}) << shown;
+
+    KeyDecoder tooLong(Utf8());
+    Push(tooLong, std::string(introducer) + std::string(4097, 'x'));
+    EXPECT_FALSE(tooLong.NeedsMore()) << shown;
+    Push(tooLong, "5");
+    EXPECT_EQ(Drain(tooLong), std::vector{Char('5')}) << shown;
+  }
+}
+
 TEST(KeyDecoder, GivesUpAStringLongerThanAnyReplySoThatTypingGoesOn) {
   KeyDecoder decoder(Utf8());
   Push(decoder, "\x1b]" + std::string(100000, ';'));
@@ -231,6 +277,32 @@ TEST(KeyDecoder, TakesSingleByteCharactersOfASingleByteSet) {
   Push(decoder, "\x82\xb0");
   EXPECT_EQ(Drain(decoder), (std::vector{Char(0x82), Char(0xb0)}));
   EXPECT_FALSE(decoder.NeedsMore());
+}
+
+TEST(KeyDecoder, InASingleByteSetACharacterOfTheC1RangeIsACharacter) {
+  // 90h is ░ in KOI8-R, which code page 437 has, and ђ in CP1251, which it lacks: neither begins a string.
+  const CodePage437 koi8("KOI8-R");
+  KeyDecoder cyrillic(koi8);
+  Push(cyrillic, "\x90" "5");
+  EXPECT_EQ(Drain(cyrillic), (std::vector{Char(0xb0), Char('5')}));
+  const CodePage437 windows("CP1251");
+  KeyDecoder other(windows);
+  Push(other, "\x90\x9b" "5");
+  EXPECT_EQ(Drain(other), (std::vector{kStandIn, kStandIn, Char('5')}));
+  EXPECT_FALSE(other.NeedsMore());
+}
+
+TEST(KeyDecoder, InAnAsciiSetEveryByteFrom80hIsOneStandIn) {
+  const CodePage437 ascii("ANSI_X3.4-1968");
+  KeyDecoder decoder(ascii);
+  Push(decoder, "\xc3\xa9\xc2\xbd" "5");  // é and ½ in UTF-8: two bytes each
+  EXPECT_EQ(Drain(decoder), (std::vector{kStandIn, kStandIn, kStandIn, kStandIn, Char('5')}));
+  for (int byte = 0x80; byte <= 0xff; ++byte) {
+    KeyDecoder one(ascii);
+    Push(one, std::string(1, static_cast<char>(byte)));
+    one.Timeout();  // the C1 introducers wait for the rest of their sequence first
+    EXPECT_EQ(Drain(one), std::vector{kStandIn}) << "byte " << byte;
+  }
 }
 
 bool IsDefinedKey(Key key) {
