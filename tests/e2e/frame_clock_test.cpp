@@ -13,7 +13,9 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "known_seed.h"
 #include "output_menu.h"
@@ -62,31 +64,35 @@ class SlowReader {
   SlowReader(const SlowReader&) = delete;
   SlowReader& operator=(const SlowReader&) = delete;
 
-  // Waits until the pipe is full: the job is held in its write. False after the patience (a hang).
-  bool WaitUntilFull() {
+  // Waits until the pipe is full: the job is held in its write. After the patience (a hang), whatever
+  // it holds then.
+  testing::AssertionResult WaitUntilFull() {
     const auto deadline = std::chrono::steady_clock::now() + test_support::kPatience;
     int held = 0;
     while (ioctl(fd_, FIONREAD, &held) == 0 && held < capacity_) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
+      if (std::chrono::steady_clock::now() > deadline) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return held == capacity_;
+    if (held == capacity_) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the pipe holds " << held << " of " << capacity_ << " bytes";
   }
-  // Reads what the pipe holds: the job goes on until the pipe is full again.
+  // Reads what the pipe holds now, and no more than that: the job goes on until the pipe is full again.
   std::size_t Drain() {
-    char buffer[4096];
-    std::size_t total = 0;
-    for (ssize_t got; (got = read(fd_, buffer, sizeof buffer)) > 0;) total += static_cast<std::size_t>(got);
-    return total;
+    int held = 0;
+    if (ioctl(fd_, FIONREAD, &held) != 0 || held == 0) return 0;
+    std::vector<char> buffer(static_cast<std::size_t>(held));
+    const ssize_t got = read(fd_, buffer.data(), buffer.size());
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
   }
   // Reads until the program closes the file; the number of bytes.
   std::size_t ReadToEnd() {
     std::size_t total = 0;
+    char buffer[4096];
     pollfd ready{fd_, POLLIN, 0};
     while (poll(&ready, 1, static_cast<int>(test_support::kPatience.count())) > 0) {
-      const std::size_t got = Drain();
-      if (got == 0) break;  // POLLHUP with nothing left: the writer has closed
-      total += got;
+      const ssize_t got = read(fd_, buffer, sizeof buffer);
+      if (got == 0) break;  // the program has closed the file
+      if (got > 0) total += static_cast<std::size_t>(got);
     }
     return total;
   }
@@ -106,7 +112,7 @@ TEST(FrameClockEndToEnd, AWallClockSteppedBackInTheMiddleOfAJobLeavesTheProgress
   PtySession session(options);
   ASSERT_TRUE(StartAtMenu(session, 255));
   session.Type("F");
-  ASSERT_TRUE(reader.WaitUntilFull()) << "the job never filled the pipe";
+  ASSERT_TRUE(reader.WaitUntilFull()) << session.Screen().Dump();
   session.Pump();
   const int shownBefore = ProgressShown(session.Screen());
 
@@ -114,7 +120,9 @@ TEST(FrameClockEndToEnd, AWallClockSteppedBackInTheMiddleOfAJobLeavesTheProgress
   SetWallClock(clock, "-1d");
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   std::size_t written = reader.Drain();
-  ASSERT_TRUE(reader.WaitUntilFull()) << "the job stopped after the clock stepped back";
+  ASSERT_TRUE(reader.WaitUntilFull()) << "after the clock stepped back, " << written << " bytes read, running "
+                                      << session.Running() << "\n"
+                                      << (session.Pump(), session.Screen().Dump());
   ASSERT_TRUE(session.WaitUntil("the progress counted on while the job waits again", [&](const VtermScreen& screen) {
     return ProgressShown(screen) > shownBefore;
   }));

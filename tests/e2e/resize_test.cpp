@@ -1,7 +1,7 @@
-// A window resized while the program waits: at the pause between pages and at the count prompt. Each
-// size shows the part of the screen around the cursor, and once the window is back at its first size
-// it shows the screen as it was, the pause and the line editor where they were. A window that shrank
-// at the pause gets pages that fit it.
+// A window resized while the program waits: at the pause between pages, at the count prompt and at the
+// menu. Each size shows the part of the screen around the cursor, and once the window is back at its
+// first size it shows the screen as it was, the pause, the line editor and the menu where they were.
+// A window that shrank at the pause gets pages that fit it.
 
 #include <gtest/gtest.h>
 
@@ -118,7 +118,7 @@ TEST(ResizeEndToEnd, AWindowThatShrinksAtThePauseGetsPagesThatFitItUntilItGrowsA
   EXPECT_TRUE(WindowShows(Page(14, 20, false), {1, 1}, {1, 22})(session.Screen())) << session.Screen().Dump();
 }
 
-TEST(ResizeEndToEnd, AWrappedAnswerAtTheCountPromptKeepsItsPlaceAndIsErasedAcrossItsWrap) {
+TEST(ResizeEndToEnd, AWrappedAnswerAndTheMenuKeepTheirPlacesAndBackspaceErasesAcrossTheWrap) {
   std::string answer;
   while (answer.size() < 70) answer += "1234567890";  // 64 digits to the end of row 3, 6 on row 4
   const std::string prompt(kPrompt);
@@ -145,6 +145,14 @@ TEST(ResizeEndToEnd, AWrappedAnswerAtTheCountPromptKeepsItsPlaceAndIsErasedAcros
   ASSERT_TRUE(session.WaitUntil("the answer erased", PromptWaitsOn(3)));
   session.Type("5" + std::string(keys::kEnter));
   ASSERT_TRUE(session.WaitUntil("the menu", MenuWaitsOn(5)));
+
+  // The menu too: 40 columns show the 40 that end at its cursor.
+  ScreenText menu;
+  for (int row = 1; row <= 5; ++row) menu.push_back(session.Screen().Row(row));
+  const Cell onTheDefault{kMenuDefaultColumn, 5};
+  ASSERT_TRUE(ResizeShows(session, 40, 10, menu, {kMenuDefaultColumn - 39, 1}, onTheDefault));
+  ASSERT_TRUE(ResizeShows(session, 80, 25, menu, {1, 1}, onTheDefault));
+  ASSERT_TRUE(MenuWaitsOn(5)(session.Screen()));
   session.Type(keys::Ctrl('c'));
   EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(255));
 }

@@ -41,9 +41,9 @@ class Console {
   Console& operator=(const Console&) = delete;
 
   VideoMode Mode() const { return mode_; }
-  // The screen the program writes on. It takes the window's size, except that it keeps the rows and
-  // columns written since the last clear: a window smaller than that shows the part of the screen around
-  // the cursor, and the whole screen as it was once the window is back at its size.
+  // The screen the program writes on. It takes the window's size, except that it keeps every row and
+  // column its cursor has reached since the last clear: a window smaller than that shows the part of
+  // the screen around the cursor, and the whole screen as it was once the window is back at its size.
   const ScreenModel& Screen() const { return model_; }
   // The terminal's window as the console last took it, and the screen cell at its top left as the
   // terminal was last brought up to date.
