@@ -32,8 +32,6 @@ using test_support::PtySession;
 using test_support::TempFolder;
 using test_support::VtermScreen;
 
-constexpr int kProgressRow = 9;  // below the menu: an empty row, the "Writing to file" row, an empty row
-
 // The test number the progress row shows; 0 before the first.
 int ProgressShown(const VtermScreen& screen) {
   std::smatch number;
