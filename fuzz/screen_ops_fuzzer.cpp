@@ -1,8 +1,9 @@
 // The console's screen under any sequence of its operations, window resizes among them. The console's
 // model must follow the PC's writing rules (a plain reference of them runs alongside), lose nothing to
-// a window that shrinks, keep its cursor on the screen, and whenever the terminal is brought up to date
-// (a statement's end once a frame has passed, or before a wait) it must show exactly the window's part
-// of the model and have sounded every bell written.
+// a window that shrinks yet take the window's size wherever that loses nothing, keep its cursor on the
+// screen, and whenever the terminal is brought up to date (a statement's end once a frame has passed,
+// or before a wait) it must show exactly the window's part of the model and have sounded every bell
+// written.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -45,7 +46,7 @@ struct Run {
   // Clearing and writing act on a resize first.
   void BeforeClearOrWrite() {
     if (!resizePending) return;
-    reference.GrowTo(terminal.Size().columns, terminal.Size().rows);
+    reference.FitTo(terminal.Size().columns, terminal.Size().rows);
     resizePending = false;
   }
 

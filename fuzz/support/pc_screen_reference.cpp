@@ -14,6 +14,7 @@ void PcScreenReference::ClearTo(int columns, int rows) {
   rows_ = rows;
   lines_.assign(rows, std::vector<platform::Cell>(columns, Blank()));
   cursor_ = {1, 1};
+  reached_ = cursor_;
 }
 
 void PcScreenReference::ClearToEndOfLine() {
@@ -23,6 +24,7 @@ void PcScreenReference::ClearToEndOfLine() {
 
 void PcScreenReference::GoTo(int column, int row) {
   if (column >= 1 && column <= columns_ && row >= 1 && row <= rows_) cursor_ = {column, row};
+  Reach();
 }
 
 void PcScreenReference::Write(std::string_view text) {
@@ -47,7 +49,10 @@ void PcScreenReference::Write(std::string_view text) {
 
 void PcScreenReference::Put(std::uint8_t character) {
   lines_[cursor_.row - 1][cursor_.column - 1] = {character, colour_};
-  if (++cursor_.column <= columns_) return;
+  if (++cursor_.column <= columns_) {
+    Reach();
+    return;
+  }
   cursor_.column = 1;
   LineFeed();
 }
@@ -55,15 +60,21 @@ void PcScreenReference::Put(std::uint8_t character) {
 void PcScreenReference::LineFeed() {
   if (cursor_.row < rows_) {
     ++cursor_.row;
+    Reach();
     return;
   }
   lines_.erase(lines_.begin());
   lines_.emplace_back(columns_, Blank());
 }
 
-void PcScreenReference::GrowTo(int columns, int rows) {
-  columns_ = std::max(columns, columns_);
-  rows_ = std::max(rows, rows_);
+void PcScreenReference::Reach() {
+  reached_.column = std::max(reached_.column, cursor_.column);
+  reached_.row = std::max(reached_.row, cursor_.row);
+}
+
+void PcScreenReference::FitTo(int columns, int rows) {
+  columns_ = std::max(columns, reached_.column);
+  rows_ = std::max(rows, reached_.row);
   lines_.resize(rows_, std::vector<platform::Cell>(columns_, Blank()));
   for (auto& line : lines_) line.resize(columns_, Blank());
 }

@@ -19,7 +19,9 @@ class PcScreenReference {
   void ClearToEndOfLine();
   void GoTo(int column, int row);
   void Write(std::string_view text);  // BEL sounds, BS, LF and CR move, every other byte is a character
-  void GrowTo(int columns, int rows);  // a window of this size came: the screen keeps every cell
+  // A window of this size came: the screen takes it, but keeps every column and row the cursor has been
+  // in since the last clear.
+  void FitTo(int columns, int rows);
 
   // Traps where the model's size, cursor or colour differ from these; CheckSameAs looks at every cell too.
   void CheckSameCursorAs(const platform::ScreenModel& model) const;
@@ -28,12 +30,14 @@ class PcScreenReference {
  private:
   void Put(std::uint8_t character);
   void LineFeed();
+  void Reach();
   platform::Cell Blank() const { return {' ', colour_}; }
 
   int columns_;
   int rows_;
   std::vector<std::vector<platform::Cell>> lines_;  // lines_[row - 1][column - 1]
   platform::Position cursor_;
+  platform::Position reached_;
   std::uint8_t colour_ = 7;
 };
 

@@ -27,8 +27,6 @@ using test_support::PtySession;
 using test_support::TempFolder;
 using test_support::VtermScreen;
 
-constexpr int kProgressRow = 9;  // below the menu: an empty row, the "Writing to file" row, an empty row
-
 PtyOptions InFolder(const TempFolder& folder) {
   PtyOptions options = FrozenClockOptions();
   options.workingDirectory = folder.Path().string();

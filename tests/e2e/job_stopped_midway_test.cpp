@@ -30,7 +30,6 @@ using test_support::TempFolder;
 using test_support::VtermScreen;
 namespace keys = test_support::keys;
 
-constexpr int kProgressRow = 9;
 constexpr int kRecordBytes = 64;  // one test in the file
 
 PtyOptions InFolder(const TempFolder& folder) {

@@ -46,22 +46,35 @@ std::string Line(DigitSource& digits) {
   return line;
 }
 
-}  // namespace
-
-test_support::EnvironmentChanges FrozenClockEnvironment(test_support::EnvironmentChanges environment) {
+// `environment` and the preloaded library that fakes the wall clock; the monotonic clock stays the
+// system's, so that the program's waits keep their length.
+test_support::EnvironmentChanges FakeWallClock(test_support::EnvironmentChanges environment) {
   // The library is preloaded into the program itself, not through the faketime command: that command
   // lets the clock run on from the given time (so the hundredths are not 0), and it would stand between
   // the terminal and the program as a parent process that gets Ctrl-C and the exit code first.
   environment.try_emplace("LD_PRELOAD", FakeTimeLibrary());
-  environment.try_emplace("FAKETIME", kFrozenTime);  // a plain date: the clock stands still, 0 nanoseconds
-  environment.try_emplace("FAKETIME_DONT_FAKE_MONOTONIC", "1");  // the program's waits keep their length
-  environment.try_emplace("TZ", "UTC");
+  environment.try_emplace("FAKETIME_DONT_FAKE_MONOTONIC", "1");
   // A sanitizer runtime wants to be loaded first; here the preloaded library comes before it.
   const char* asanOptions = std::getenv("ASAN_OPTIONS");
   environment.try_emplace("ASAN_OPTIONS",
                           std::string(asanOptions && *asanOptions ? std::string(asanOptions) + ":" : "") +
                               "verify_asan_link_order=0");
   return environment;
+}
+
+}  // namespace
+
+test_support::EnvironmentChanges FrozenClockEnvironment(test_support::EnvironmentChanges environment) {
+  environment.try_emplace("FAKETIME", kFrozenTime);  // a plain date: the clock stands still, 0 nanoseconds
+  environment.try_emplace("TZ", "UTC");
+  return FakeWallClock(std::move(environment));
+}
+
+test_support::EnvironmentChanges SettableClockEnvironment(const std::string& settingFile,
+                                                          test_support::EnvironmentChanges environment) {
+  environment.try_emplace("FAKETIME_TIMESTAMP_FILE", settingFile);
+  environment.try_emplace("FAKETIME_NO_CACHE", "1");  // the file is read again at every look at the clock
+  return FakeWallClock(std::move(environment));
 }
 
 test_support::PtyOptions FrozenClockOptions(test_support::EnvironmentChanges environment) {

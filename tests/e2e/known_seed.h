@@ -1,6 +1,7 @@
 #pragma once
 // The program with its clock frozen, so that its random source starts from a known seed, and the tests
-// that seed gives, worked out here from the random formula rather than taken from the program.
+// that seed gives, worked out here from the random formula rather than taken from the program; or with
+// a wall clock the test sets while the program runs.
 
 #include <cstdint>
 #include <string>
@@ -16,6 +17,11 @@ inline constexpr std::uint32_t kKnownSeed = ((30u * 256u + 0u) << 16) | (13u * 2
 
 // `environment` and what freezes the wall clock at kFrozenTime for a program started with it.
 test_support::EnvironmentChanges FrozenClockEnvironment(test_support::EnvironmentChanges environment = {});
+// `environment` and what sets the wall clock of a program started with it by the line in `settingFile`,
+// a setting as the faketime library takes it ("+0" the real time, "-1d" a day behind), read again at
+// every look at the clock: a test can step the clock while the program runs.
+test_support::EnvironmentChanges SettableClockEnvironment(const std::string& settingFile,
+                                                          test_support::EnvironmentChanges environment = {});
 // The program's options (see ProgramOptions) with the wall clock frozen at kFrozenTime.
 test_support::PtyOptions FrozenClockOptions(test_support::EnvironmentChanges environment = {});
 

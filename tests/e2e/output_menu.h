@@ -15,6 +15,9 @@ inline constexpr int kMenuDefaultColumn = 43;  // the default "S" stands after t
 inline constexpr std::string_view kPagePause = "Press SPACE for more tests, ESC to cancel. . . ";  // on row 22
 inline constexpr std::string_view kCancelled = "*** Cancelled! ***";
 inline constexpr std::string_view kWritingToFile = "Writing to file NUMBERS.TXT. . .";
+// Where a file or printer job counts its tests: below the menu, an empty row, the job's own row and an
+// empty row.
+inline constexpr int kProgressRow = 9;
 inline constexpr std::string_view kCannotWrite = "Cannot write file - Check for Read-Only file, Hidden file";
 inline constexpr std::string_view kCannotWriteGoesOn = "                    or Write-Protected Disk.";
 inline constexpr std::string_view kPrinterNotReady = "Printer not ready - Check printer and retry.";

@@ -29,7 +29,6 @@ using test_support::VtermScreen;
 
 constexpr const char* kQueue = "numbers";
 constexpr int kTests = 3;
-constexpr int kProgressRow = 9;
 // Ctrl-C ends a wait within 100 ms; the bound leaves room for a loaded machine and still fails a wait
 // that runs out its own time (a second or more).
 constexpr auto kBreakBound = std::chrono::milliseconds(900);

@@ -39,6 +39,11 @@ void FakeTerminal::ResizeWindow(int columns, int rows) {
   script_.emplace_front(platform::TerminalSignal::kResize);
 }
 
+FakeTerminal& FakeTerminal::Resized(int columns, int rows) {
+  script_.emplace_back(platform::WindowSize{columns, rows});
+  return *this;
+}
+
 int FakeTerminal::Write(std::string_view bytes) {
   ++writeCalls_;
   if (writeError_ != 0) return writeError_;
@@ -50,7 +55,9 @@ int FakeTerminal::Write(std::string_view bytes) {
 platform::WaitResult FakeTerminal::Wait(std::optional<std::chrono::milliseconds> timeout) {
   while (!script_.empty()) {
     Step& next = script_.front();
-    if (std::holds_alternative<platform::TerminalSignal>(next)) return platform::WaitResult::kSignal;
+    if (std::holds_alternative<platform::TerminalSignal>(next) || std::holds_alternative<platform::WindowSize>(next)) {
+      return platform::WaitResult::kSignal;
+    }
     if (const auto* failure = std::get_if<WaitFailure>(&next)) {
       errno = failure->error;
       return platform::WaitResult::kFailed;
@@ -86,6 +93,12 @@ platform::ReadResult FakeTerminal::Read(std::span<std::uint8_t> buffer) {
 }
 
 platform::TerminalSignal FakeTerminal::TakeSignal() {
+  if (!script_.empty() && std::holds_alternative<platform::WindowSize>(script_.front())) {
+    const auto [columns, rows] = std::get<platform::WindowSize>(script_.front());
+    script_.pop_front();
+    ResizeWindow(columns, rows);
+    return TakeSignal();
+  }
   if (script_.empty() || !std::holds_alternative<platform::TerminalSignal>(script_.front())) {
     return platform::TerminalSignal::kNone;
   }

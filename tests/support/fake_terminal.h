@@ -30,8 +30,10 @@ class FakeTerminal final : public platform::TerminalPort {
   FakeTerminal& Gone(int error);
   // The wait itself fails with `error`, as a poll that cannot go on.
   FakeTerminal& WaitFails(int error);
-  // The window takes a new size, and SIGWINCH comes.
+  // The window takes a new size, and SIGWINCH comes: now, or as a step of the script (the console
+  // looks at the size once it takes the signal).
   void ResizeWindow(int columns, int rows);
+  FakeTerminal& Resized(int columns, int rows);
   // Time passes while the program works, as far as the console's frames are concerned.
   void Elapse(std::chrono::milliseconds duration) { now_ += duration; }
   // Something else writes to the terminal, as a shell does while the program is suspended.
@@ -70,7 +72,8 @@ class FakeTerminal final : public platform::TerminalPort {
   struct WaitFailure {
     int error;
   };
-  using Step = std::variant<std::string, std::chrono::milliseconds, platform::TerminalSignal, End, WaitFailure>;
+  using Step = std::variant<std::string, std::chrono::milliseconds, platform::TerminalSignal, End, WaitFailure,
+                            platform::WindowSize>;
   std::deque<Step> script_;
   VtermScreen screen_;
   platform::WindowSize size_;

@@ -212,7 +212,7 @@ void Console::Continue() {
 
 void Console::Resize() {
   window_ = Capped(port_.Size());
-  model_.GrowTo(window_.columns, window_.rows);
+  model_.FitTo(window_.columns, window_.rows);
   renderer_.Repaint(window_.columns, window_.rows);
   changed_ = true;
   if (WindowShowsAll()) origin_ = {1, 1};

@@ -42,8 +42,9 @@ class Console {
   Console& operator=(const Console&) = delete;
 
   VideoMode Mode() const { return mode_; }
-  // The screen the program writes on. It never shrinks while it holds text: a window smaller than the
-  // screen shows the part of it around the cursor, and shows all of it again once it grows back.
+  // The screen the program writes on. It takes the window's size, except that it keeps every row and
+  // column its cursor has reached since the last clear: a window smaller than that shows the part of
+  // the screen around the cursor, and the whole screen as it was once the window is back at its size.
   const ScreenModel& Screen() const { return model_; }
   // The terminal's window as the console last took it, and the screen cell at its top left as the
   // terminal was last brought up to date.

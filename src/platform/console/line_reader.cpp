@@ -1,5 +1,7 @@
 #include "platform/console/line_reader.h"
 
+#include <array>
+
 #include "platform/base/io_result.h"
 #include "platform/keyboard/key.h"
 
@@ -8,25 +10,31 @@ namespace {
 
 void EndEcho(Console& console) { console.EndStatement(); }
 
-// Blanks the character before the cursor and steps back onto it. A line that wrapped has its last
-// character at the end of the row above when the cursor stands in column 1.
-void EraseCharacterBeforeCursor(Console& console) {
+// The column each character of the line was echoed in. A line that wrapped did so at the screen's
+// width then, and the screen widens with its window.
+using EchoColumns = std::array<int, kLineCapacity>;
+
+void Add(Console& console, InputLine& line, EchoColumns& columns, char character) {
+  if (line.Length() == InputLine::MaxLength()) return;
+  columns[line.Length()] = console.WhereColumn();
+  line.Append(character);
+  console.Write(std::string_view(&character, 1));
+}
+
+// Takes the last character off the line and the screen, the cursor back on its place. A line that
+// wrapped has that character on the row above when the cursor stands in column 1.
+void EraseLast(Console& console, InputLine& line, const EchoColumns& columns) {
+  line.Truncate(line.Length() - 1);
   if (console.WhereColumn() > 1) {
     console.Write("\b \b");
     return;
   }
   const int row = console.WhereRow() - 1;
   if (row < 1) return;
-  const int lastColumn = console.Screen().Columns();
-  console.GoTo(lastColumn, row);
+  const int column = columns[line.Length()];
+  console.GoTo(column, row);
   console.Write(" ");
-  console.GoTo(lastColumn, row);
-}
-
-void Add(Console& console, InputLine& line, char character) {
-  if (line.Length() == InputLine::MaxLength()) return;
-  line.Append(character);
-  console.Write(std::string_view(&character, 1));
+  console.GoTo(column, row);
 }
 
 }  // namespace
@@ -34,6 +42,7 @@ void Add(Console& console, InputLine& line, char character) {
 InputLine ReadLine(Console& console) {
   InputLine& previous = console.PreviousLine();
   InputLine line;
+  EchoColumns columns{};
   while (!IoErrorPending()) {
     const std::uint8_t key = console.ReadKey();
     switch (key) {
@@ -43,24 +52,20 @@ InputLine ReadLine(Console& console) {
       case keys::kBackspace:
       case keys::kCtrlS:
         if (line.Empty()) break;
-        line.Truncate(line.Length() - 1);
-        EraseCharacterBeforeCursor(console);
+        EraseLast(console, line, columns);
         EndEcho(console);
         break;
       case keys::kEsc:
       case keys::kCtrlA:
-        while (!line.Empty()) {
-          line.Truncate(line.Length() - 1);
-          EraseCharacterBeforeCursor(console);
-        }
+        while (!line.Empty()) EraseLast(console, line, columns);
         EndEcho(console);
         break;
       case keys::kCtrlD:
-        if (line.Length() < previous.Length()) Add(console, line, previous[line.Length()]);
+        if (line.Length() < previous.Length()) Add(console, line, columns, previous[line.Length()]);
         EndEcho(console);
         break;
       case keys::kCtrlF:
-        while (line.Length() < previous.Length()) Add(console, line, previous[line.Length()]);
+        while (line.Length() < previous.Length()) Add(console, line, columns, previous[line.Length()]);
         EndEcho(console);
         break;
       case keys::kEnter:
@@ -70,7 +75,7 @@ InputLine ReadLine(Console& console) {
         return line;
       default:
         if (key < keys::kSpace) break;
-        Add(console, line, static_cast<char>(key));
+        Add(console, line, columns, static_cast<char>(key));
         EndEcho(console);
     }
   }

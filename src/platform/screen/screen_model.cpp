@@ -16,12 +16,14 @@ void ScreenModel::ClearToEndOfLine() {
 void ScreenModel::GoTo(int column, int row) {
   if (column < 1 || column > columns_ || row < 1 || row > rows_) return;
   cursor_ = {column, row};
+  reached_ = {std::max(reached_.column, column), std::max(reached_.row, row)};
 }
 
 bool ScreenModel::Put(std::uint8_t character) {
   cells_[Index(cursor_.column, cursor_.row)] = Cell{character, colour_};
   if (cursor_.column < columns_) {
     ++cursor_.column;
+    reached_.column = std::max(reached_.column, cursor_.column);
     return false;
   }
   cursor_.column = 1;
@@ -31,6 +33,7 @@ bool ScreenModel::Put(std::uint8_t character) {
 bool ScreenModel::LineFeed() {
   if (cursor_.row < rows_) {
     ++cursor_.row;
+    reached_.row = std::max(reached_.row, cursor_.row);
     return false;
   }
   ScrollUp();
@@ -46,16 +49,18 @@ void ScreenModel::ScrollUp() {
   std::fill(cells_.end() - columns_, cells_.end(), Cell{' ', colour_});
 }
 
-void ScreenModel::GrowTo(int columns, int rows) {
-  columns = std::max(columns, columns_);
-  rows = std::max(rows, rows_);
+void ScreenModel::FitTo(int columns, int rows) {
+  columns = std::max(columns, reached_.column);
+  rows = std::max(rows, reached_.row);
   if (columns == columns_ && rows == rows_) return;
-  std::vector<Cell> grown(static_cast<std::size_t>(columns * rows), Cell{' ', colour_});
-  for (int row = 1; row <= rows_; ++row) {
-    std::copy_n(cells_.begin() + static_cast<std::ptrdiff_t>(Index(1, row)), columns_,
-                grown.begin() + static_cast<std::ptrdiff_t>((row - 1) * columns));
+  // Outside the part reached every cell is blank: characters are put only where the cursor is.
+  std::vector<Cell> fitted(static_cast<std::size_t>(columns * rows), Cell{' ', colour_});
+  const int keptColumns = std::min(columns, columns_);
+  for (int row = 1; row <= std::min(rows, rows_); ++row) {
+    std::copy_n(cells_.begin() + static_cast<std::ptrdiff_t>(Index(1, row)), keptColumns,
+                fitted.begin() + static_cast<std::ptrdiff_t>((row - 1) * columns));
   }
-  cells_ = std::move(grown);
+  cells_ = std::move(fitted);
   columns_ = columns;
   rows_ = rows;
 }
@@ -65,6 +70,7 @@ void ScreenModel::ClearTo(int columns, int rows) {
   rows_ = rows;
   cells_.assign(static_cast<std::size_t>(columns * rows), Cell{' ', colour_});
   cursor_ = {1, 1};
+  reached_ = cursor_;
 }
 
 }  // namespace platform

@@ -41,11 +41,12 @@ class ScreenModel {
   bool LineFeed();  // next row, same column; scrolls on the bottom row; returns whether it scrolled
   void Backspace();  // one column left, not past column 1
 
-  // Nothing written is ever lost to a window that shrinks: the screen only grows, keeping every cell
-  // and the cursor, to at least the given size; a smaller window shows a part of it.
-  void GrowTo(int columns, int rows);
-  // Every cell blank in the current colour, the cursor at the top left, and the window's size: the
-  // one time the screen may shrink, losing nothing.
+  // A window of this size came. The screen takes its size, except that it keeps every row and column
+  // the cursor has reached since the last clear, each cell as it was. So a smaller window shows a part
+  // of the screen, and however the window changes meanwhile, the screen is as it was once the window is
+  // back at its size.
+  void FitTo(int columns, int rows);
+  // Every cell blank in the current colour, the cursor at the top left, and the window's size.
   void ClearTo(int columns, int rows);
 
  private:
@@ -59,6 +60,7 @@ class ScreenModel {
   int rows_;
   std::vector<Cell> cells_;
   Position cursor_;
+  Position reached_;  // the furthest column and row the cursor has been in since the last clear
   std::uint8_t colour_ = 7;  // the terminal's default foreground, taken as light grey
 };
 

@@ -15,6 +15,8 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr const char* kPause = "Press SPACE for more tests, ESC to cancel. . .";
 
 class ScreenOutput : public test_support::ConsoleFixture {
@@ -116,6 +118,27 @@ TEST_F(ScreenOutput, TwoHundredFiftyFiveTestsMakeThirtySevenPages) {
   int clears = 0;
   for (std::size_t at = 0; (at = terminal().Output().find("\x1b[2J", at)) != std::string::npos; ++at) ++clears;
   EXPECT_EQ(clears, 37);  // one a page
+}
+
+TEST_F(ScreenOutput, AWindowThatChangesAtThePauseAndComesBackShowsThePageAsItWas) {
+  terminal().Quiet(1ms).Resized(100, 30).Resized(70, 20).Resized(80, 25);  // at the pause
+  EXPECT_THROW(Show(20), test_support::OutOfInput);
+  for (int test = 1; test <= 7; ++test) ExpectTestAt(test, 3 * test - 2);
+  EXPECT_EQ(screen().Row(22), kPause);
+  ExpectCursorAt(48, 22);
+  ExpectTerminalShowsModel();
+}
+
+TEST_F(ScreenOutput, AWindowThatShrinksAtThePauseGetsPagesThatFitIt) {
+  // Twelve rows hold three tests and the pause; the page shown stays whole until Space.
+  terminal().Quiet(1ms).Resized(80, 12).Type(" ");  // at the pause
+  EXPECT_THROW(Show(20), test_support::OutOfInput);
+  EXPECT_EQ(output::TestNumber, 10);
+  for (int test = 8; test <= 10; ++test) ExpectTestAt(test, 3 * (test - 7) - 2);
+  EXPECT_EQ(screen().Row(10), kPause);
+  ExpectCursorAt(48, 10);
+  EXPECT_EQ(console().Screen().Rows(), 12);
+  ExpectTerminalShowsModel();
 }
 
 TEST(ScreenOutputInASmallWindow, APageHoldsTheTestsThatFitAboveThePauseAndAtLeastOne) {

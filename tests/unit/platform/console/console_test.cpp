@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <string>
@@ -118,8 +119,9 @@ TEST_F(ConsoleWriting, AWindowThatShrinksShowsThePartAroundTheCursorAndLosesNoth
 
   terminal().ResizeWindow(40, 10);
   console().Write("");  // the next console operation takes the new size
-  EXPECT_EQ(console().Screen().Columns(), 80);
-  EXPECT_EQ(console().Screen().Rows(), 25);
+  // The screen keeps the columns and rows the cursor has been in, and no more.
+  EXPECT_EQ(console().Screen().Columns(), 70);
+  EXPECT_EQ(console().Screen().Rows(), 20);
   EXPECT_EQ(Cursor(), (Position{70, 20}));
   EXPECT_EQ(console().WindowOrigin(), (Position{31, 11}));
   ExpectTerminalShowsModel();
@@ -135,6 +137,46 @@ TEST_F(ConsoleWriting, AWindowThatShrinksShowsThePartAroundTheCursorAndLosesNoth
   EXPECT_EQ(console().WindowOrigin(), (Position{1, 1}));
   ExpectTerminalShowsModel();
   EXPECT_EQ(screen().Row(2), "L" + row2.substr(1));
+}
+
+// A copy of every cell of the screen, row by row.
+std::vector<platform::Cell> CellsOf(const platform::ScreenModel& model) {
+  std::vector<platform::Cell> cells;
+  for (int row = 1; row <= model.Rows(); ++row) {
+    for (int column = 1; column <= model.Columns(); ++column) cells.push_back(model.At(column, row));
+  }
+  return cells;
+}
+
+TEST_F(ConsoleWriting, AnySizesThatEndAtTheFirstGiveBackTheScreenAsItWas) {
+  const std::vector<std::vector<platform::WindowSize>> trips = {
+      {{100, 30}, {70, 20}, {80, 25}}, {{40, 10}, {120, 40}, {79, 24}, {80, 25}},
+      {{80, 1}, {1, 25}, {1, 1}, {80, 25}}, {{255, 255}, {80, 25}}};
+  for (const auto& trip : trips) {
+    console().SetForeground(11);
+    console().ClearScreen();
+    // A page of text with the cursor after its last row, a highlight at the right edge, a wrapped row.
+    for (int row = 1; row <= 21; ++row) Statement("12345 67890 12345 67890 12345\r\n");
+    console().GoTo(75, 10);
+    console().SetForeground(14);
+    Statement("Edge!");
+    console().SetForeground(11);
+    console().GoTo(1, 22);
+    Statement("Press SPACE for more tests, ESC to cancel. . . ");
+    const std::vector<platform::Cell> before = CellsOf(console().Screen());
+    for (const platform::WindowSize size : trip) {
+      SCOPED_TRACE(testing::Message() << "window " << size.columns << " x " << size.rows);
+      terminal().ResizeWindow(size.columns, size.rows);
+      console().Write("");
+      EXPECT_EQ(console().Screen().Columns(), std::max(size.columns, 80));
+      EXPECT_EQ(console().Screen().Rows(), std::max(size.rows, 22));
+      EXPECT_EQ(Cursor(), (Position{48, 22}));
+      ExpectTerminalShowsModel();
+    }
+    EXPECT_EQ(console().WindowOrigin(), (Position{1, 1}));
+    EXPECT_EQ(console().Screen().Rows(), 25);
+    EXPECT_TRUE(CellsOf(console().Screen()) == before);
+  }
 }
 
 TEST_F(ConsoleWriting, AWindowThatGrowsGivesTheScreenItsSizeAndAClearTakesTheWindowsSize) {

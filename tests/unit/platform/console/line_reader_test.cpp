@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/screen/code_page_437.h"
@@ -99,6 +100,35 @@ TEST_F(LineReader, BackspaceErasesAcrossTheWrap) {
   EXPECT_EQ(screen().Row(3), "How many tests? " + std::string(60, '3'));
   EXPECT_EQ(screen().Row(4), "");  // nothing is left on the second row of the answer
   ExpectTerminalShowsModel();
+}
+
+TEST_F(LineReader, BackspaceErasesAcrossTheWrapWhateverTheWindowDidMeanwhile) {
+  // 70 characters: 64 to the end of row 1, 6 on row 2. Seven Backspaces take the last off row 1.
+  const std::string answer = std::string(63, '1') + "2" + std::string(6, '3');
+  const std::string sevenBackspaces(7, '\x7f');
+  struct Trip {
+    const char* what;
+    std::function<void()> resize;
+  };
+  const Trip trips[] = {
+      {"wider: the row still ends where it wrapped", [&] { terminal().Resized(100, 25); }},
+      {"narrower", [&] { terminal().Resized(40, 25); }},
+      {"narrower, then back", [&] { terminal().Resized(40, 12).Resized(80, 25); }},
+  };
+  for (const Trip& trip : trips) {
+    SCOPED_TRACE(trip.what);
+    console().ClearScreen();
+    console().Write("How many tests? ");
+    terminal().Type(answer).Quiet(1ms);  // the window changes once the answer is echoed
+    trip.resize();
+    terminal().Type(sevenBackspaces + "\r");
+    EXPECT_EQ(Read(), std::string(63, '1'));
+    terminal().ResizeWindow(80, 25);
+    console().Write("");  // the console takes the size at its next operation
+    EXPECT_EQ(screen().Row(1), "How many tests? " + std::string(63, '1'));
+    EXPECT_EQ(screen().Row(2), "");
+    ExpectTerminalShowsModel();
+  }
 }
 
 TEST_F(LineReader, EachKeyIsEchoedInOneWrite) {
