@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int rows = input.ConsumeIntegralInRange(1, kLargestWindow);
 
   test_support::FakeTerminal terminal(columns, rows);
-  platform::Console console(terminal, mode, "UTF-8", fuzz_support::kUnreachedEnds);
+  platform::Console console(terminal, mode, platform::Ecma48Sequences(), "UTF-8", fuzz_support::kUnreachedEnds);
   fuzz_support::PcScreenReference reference(columns, rows);
   Run run{terminal, console, reference};
   while (input.remaining_bytes() > 0) {

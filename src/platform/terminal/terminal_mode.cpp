@@ -4,9 +4,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
-
-#include "platform/screen/escape_sequences.h"
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -16,6 +16,8 @@ termios found{};
 // Set before the settings change and cleared only once they are back, so that a signal that comes in
 // between restores them rather than leaving them half done.
 volatile sig_atomic_t changed = 0;
+std::array<char, 64> dyingReset{};
+std::size_t dyingResetLength = 0;
 
 int SetMode(const termios& mode) {
   while (::tcsetattr(terminalFd, TCSANOW, &mode) != 0) {
@@ -60,10 +62,14 @@ void RestoreTerminalMode() {
   errno = savedErrno;
 }
 
+void KeepColourResetForDying(std::string_view reset) {
+  dyingResetLength = reset.size() <= dyingReset.size() ? reset.size() : 0;
+  std::memcpy(dyingReset.data(), reset.data(), dyingResetLength);
+}
+
 void RestoreTerminalAsDying() {
   if (changed == 0) return;
-  [[maybe_unused]] const ssize_t ignored =
-      ::write(terminalFd, escape::kResetAttributes.data(), escape::kResetAttributes.size());
+  [[maybe_unused]] const ssize_t ignored = ::write(terminalFd, dyingReset.data(), dyingResetLength);
   RestoreTerminalMode();
 }
 
