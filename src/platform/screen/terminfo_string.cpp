@@ -57,9 +57,12 @@ std::size_t AppendFormatted(std::string& out, std::string_view text, std::size_t
     else if (flag == '#') alternate = true;
     else break;
   }
+  const bool zeros = next < text.size() && text[next] == '0';
   std::size_t width = 0, precision = 0;
+  bool precise = false;
   while (next < text.size() && IsDigit(text[next])) width = width * 10 + static_cast<std::size_t>(text[next++] - '0');
   if (next < text.size() && text[next] == '.') {
+    precise = true;
     ++next;
     while (next < text.size() && IsDigit(text[next])) {
       precision = precision * 10 + static_cast<std::size_t>(text[next++] - '0');
@@ -85,6 +88,9 @@ std::size_t AppendFormatted(std::string& out, std::string_view text, std::size_t
   else if (conversion == 'd' && space) prefix = " ";
   else if (alternate && conversion == 'o' && digits[0] != '0') prefix = "0";
   else if (alternate && base == 16 && value != 0) prefix = conversion == 'X' ? "0X" : "0x";
+  if (zeros && !left && !precise && prefix.size() + digits.size() < width) {
+    digits.insert(0, width - prefix.size() - digits.size(), '0');
+  }
   std::string field = prefix + digits;
   if (field.size() < width) field.insert(left ? field.size() : 0, width - field.size(), ' ');
   out += field;
