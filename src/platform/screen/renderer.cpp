@@ -94,18 +94,21 @@ void Renderer::MoveTo(Position target) {
     }
     if (!wrapPending_ && down == 0 && target.column > cursor_.column) {
       const int columns = target.column - cursor_.column;
+      // Drawing the cells on the way again, as they show, may be shorter still; text is taken over
+      // one-column moves of the same length.
+      const std::optional<std::size_t> redraw = RedrawLength(target.column);
       if (!sequences_.cursorRight.empty()) {
         std::string right;
         AppendWithParameters(right, sequences_.cursorRight, columns);
         consider(std::move(right));
       }
-      if (!sequences_.cursorRight1.empty() && sequences_.cursorRight1.size() * static_cast<std::size_t>(columns) < best.size()) {
+      const std::size_t stepsLength = sequences_.cursorRight1.size() * static_cast<std::size_t>(columns);
+      if (!sequences_.cursorRight1.empty() && stepsLength < best.size() && (!redraw || stepsLength < *redraw)) {
         std::string right;
         for (int step = 0; step < columns; ++step) right += sequences_.cursorRight1;
         consider(std::move(right));
       }
-      // Drawing the cells on the way again, as they show, may be shorter still.
-      if (const std::optional<std::size_t> redraw = RedrawLength(target.column); redraw && *redraw < best.size()) {
+      if (redraw && *redraw < best.size()) {
         while (cursor_.column < target.column) Draw(Shown(cursor_.column, cursor_.row));
         return;
       }
