@@ -15,17 +15,19 @@ const char* StringOf(const char* name) {
   return value != nullptr && value != reinterpret_cast<char*>(-1) ? value : nullptr;
 }
 
-// A string as it is sent: parameterised ones are kept for the renderer to put its numbers in.
+// A string as it is kept: parameterised ones for the renderer to put its numbers in.
 std::string Raw(const char* name) {
   const char* value = StringOf(name);
   return value != nullptr ? WithoutPadding(value) : std::string();
 }
 
+// A string as it is sent. The parameter is put in by the renderer's own reading of terminfo's language
+// (the same bytes as tparm's, for every entry), because tparm's first call alone costs about 150 KiB
+// of memory.
 std::string Expanded(const char* name, int parameter = 0) {
-  const char* value = StringOf(name);
-  if (value == nullptr) return {};
-  const char* expanded = tiparm(value, parameter);
-  return expanded != nullptr ? WithoutPadding(expanded) : std::string();
+  std::string expanded;
+  AppendWithParameters(expanded, Raw(name), parameter);
+  return expanded;
 }
 
 EscapeSequences SequencesOfEntry(int colours) {
