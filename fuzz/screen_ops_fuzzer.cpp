@@ -2,7 +2,7 @@
 // model must follow the PC's writing rules (a plain reference of them runs alongside), lose nothing to
 // a window that shrinks, keep its cursor on the screen, and whenever the terminal is brought up to date
 // (a statement's end once a frame has passed, or before a wait) it must show exactly the window's part
-// of the model and have sounded every bell written.
+// of the model and have sounded every bell written, on a terminal of 16 colours or of 8.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/console/console.h"
+#include "support/eight_colour_terminal.h"
 #include "support/fake_terminal.h"
 #include "support/fuzz_check.h"
 #include "support/pc_screen_reference.h"
@@ -39,6 +40,7 @@ struct Run {
   test_support::FakeTerminal& terminal;
   platform::Console& console;
   fuzz_support::PcScreenReference& reference;
+  bool eightColours;
   bool resizePending = false;  // the window changed; the console sees it at its next clear or write
   int bellsWritten = 0;
 
@@ -53,7 +55,7 @@ struct Run {
     reference.CheckSameAs(console.Screen());
     // While a resize waits, the emulator already has the new size and the console not yet.
     if (resizePending) return;
-    fuzz_support::CheckTerminalShowsModel(console, terminal);
+    fuzz_support::CheckTerminalShowsModel(console, terminal, eightColours);
     FUZZ_CHECK(terminal.Screen().Bells() == bellsWritten);
   }
 };
@@ -123,13 +125,18 @@ void Perform(Run& run, FuzzedDataProvider& input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   const std::uint8_t mode = input.ConsumeBool() ? platform::kMonochromeMode : platform::kColourMode;
+  // The ECMA-48 set, or a terminal of 8 colours that cannot erase a row's rest nor move right by more
+  // than one column at once.
+  const bool eightColours = input.ConsumeBool();
   const int columns = input.ConsumeIntegralInRange(1, kLargestWindow);
   const int rows = input.ConsumeIntegralInRange(1, kLargestWindow);
 
   test_support::FakeTerminal terminal(columns, rows);
-  platform::Console console(terminal, mode, platform::Ecma48Sequences(), "UTF-8", fuzz_support::kUnreachedEnds);
+  platform::Console console(terminal, mode,
+                            eightColours ? test_support::EightColourTerminal() : platform::Ecma48Sequences(), "UTF-8",
+                            fuzz_support::kUnreachedEnds);
   fuzz_support::PcScreenReference reference(columns, rows);
-  Run run{terminal, console, reference};
+  Run run{terminal, console, reference, eightColours};
   while (input.remaining_bytes() > 0) {
     Perform(run, input);
     const platform::ScreenModel& model = console.Screen();

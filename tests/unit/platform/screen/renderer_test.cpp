@@ -12,6 +12,7 @@
 #include "platform/screen/renderer.h"
 #include "platform/screen/screen_model.h"
 #include "platform/screen/video_mode.h"
+#include "support/eight_colour_terminal.h"
 #include "support/vterm_screen.h"
 
 namespace {
@@ -19,20 +20,6 @@ namespace {
 using platform::EscapeSequences;
 using platform::kColourMode;
 using platform::kMonochromeMode;
-
-// An xterm as Debian's terminfo describes it: 8 colours, so the bright ones are bold.
-EscapeSequences EightColours() {
-  EscapeSequences sequences = platform::Ecma48Sequences();
-  sequences.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
-  sequences.cursorRight1 = "\x1b[C";
-  sequences.reset = sequences.normal = "\x1b(B\x1b[m";
-  for (int colour = 0; colour < 16; ++colour) {
-    sequences.foreground[static_cast<std::size_t>(colour)] =
-        "\x1b[3" + std::to_string(platform::kAnsiHue[static_cast<std::size_t>(colour % 8)]) + "m";
-  }
-  sequences.brightIsBold = true;
-  return sequences;
-}
 
 // An ADM-3A: no erase of a row's rest, no attributes, a move right one column at a time, and its
 // automatic margins wrap at once.
@@ -121,7 +108,7 @@ TEST_F(RendererWithoutErase, TheRestOfARowIsWrittenOverWithBlanks) {
 
 class EightColourRenderer : public RendererTest {
  protected:
-  EightColourRenderer() : RendererTest(EightColours()) {}
+  EightColourRenderer() : RendererTest(test_support::EightColourTerminal()) {}
 };
 
 TEST_F(EightColourRenderer, BrightColoursAreTheirHueInBoldAndNormalComesBackThroughTheReset) {
@@ -156,7 +143,7 @@ TEST_F(EightColourRenderer, AMoveRightOverCellsOfAnotherColourTakesTheEntrysOneC
 
 class MonochromeRenderer : public RendererTest {
  protected:
-  MonochromeRenderer() : RendererTest(EightColours(), kMonochromeMode) {}
+  MonochromeRenderer() : RendererTest(test_support::EightColourTerminal(), kMonochromeMode) {}
 };
 
 TEST_F(MonochromeRenderer, SendsBoldAndTheResetOnlyEvenWhereTheEntryHasColours) {
