@@ -170,6 +170,17 @@ TEST(TerminalSequencesEndToEnd, EachTerminalGetsOnlyTheSequencesOfItsOwnEntry) {
   }
 }
 
+// A printing terminal is refused by terminfo itself, as a terminal without cup is: one line, nothing sent.
+TEST(TerminalSequencesEndToEnd, ATerminalWithoutAScreenIsRefusedBeforeAnythingIsSent) {
+  for (const char* term : {"lpr", "dumb"}) {
+    SCOPED_TRACE(term);
+    PtySession session(ProgramOptions({{"TERM", term}}));
+    session.Start();
+    EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(1));
+    EXPECT_EQ(session.Output(), "morse-numbers: needs a terminal that can move the cursor (TERM=" + std::string(term) + ")\r\n");
+  }
+}
+
 // The handler of a fatal signal sends the entry's own reset, made before it could be needed; a
 // terminal without one is sent none.
 TEST(TerminalSequencesEndToEnd, AFatalSignalSendsTheEntrysOwnReset) {
