@@ -134,18 +134,16 @@ std::optional<std::size_t> Renderer::RedrawLength(int column) {
 
 void Renderer::Draw(Cell cell) {
   Shown(cursor_.column, cursor_.row) = cell;
-  if (cursor_.column == columns_ && sequences_.wrapsAtOnce) {
-    // The bottom row's last cell would scroll such a terminal: it is left as it shows.
-    if (cursor_.row == rows_) return;
-    if (cell.character != ' ') UsePen(cell.colour);
-    out_ += charset_.Encode(cell.character);
-    cursor_ = {1, cursor_.row + 1};
-    return;
-  }
+  const bool lastColumn = cursor_.column == columns_;
+  // A terminal that wraps at once would scroll at its bottom row's last cell: that cell is left as it
+  // shows, and counted as shown so that it is not tried again.
+  if (lastColumn && sequences_.wrapsAtOnce && cursor_.row == rows_) return;
   if (cell.character != ' ') UsePen(cell.colour);
   out_ += charset_.Encode(cell.character);
-  if (cursor_.column < columns_) {
+  if (!lastColumn) {
     ++cursor_.column;
+  } else if (sequences_.wrapsAtOnce) {
+    cursor_ = {1, cursor_.row + 1};
   } else {
     wrapPending_ = true;
   }

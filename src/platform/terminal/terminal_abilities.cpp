@@ -21,7 +21,7 @@ std::string Raw(const char* name) {
   return value != nullptr ? WithoutPadding(value) : std::string();
 }
 
-// A string as it is sent. The parameter is put in by the renderer's own reading of terminfo's language
+// A string as it is sent. The parameter is put in by the program's own reading of terminfo's language
 // (the same bytes as tparm's, for every entry), because tparm's first call alone costs about 150 KiB
 // of memory.
 std::string Expanded(const char* name, int parameter = 0) {
@@ -60,7 +60,10 @@ TerminalAbilities AskTerminfo(int terminalFd) {
   if (setupterm(nullptr, terminalFd, &error) != OK) {
     if (cur_term != nullptr) del_curterm(cur_term);
     // Found but refused by terminfo itself (a hard-copy or generic entry): no screen to work on.
-    if (error == 1) abilities = {true, false, false, 0, {}};
+    if (error == 1) {
+      abilities.described = true;
+      abilities.canClear = abilities.canMoveCursor = false;
+    }
     return abilities;
   }
   abilities.described = true;
