@@ -6,7 +6,7 @@ BUILD_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libcups2-dev d
 # The package test checks the .deb with lintian and installs it in a root made by mmdebstrap, where man
 # (man-db) must find its page. The printed-sheet tests run the real text-to-PDF filters and read the
 # PDF back with poppler's pdftotext.
-TEST_PACKAGES  := libgtest-dev libvterm-dev faketime cups-daemon cups-client groff-base clang libclang-rt-14-dev \
+TEST_PACKAGES  := libgtest-dev libvterm-dev ncurses-term faketime cups-daemon cups-client groff-base clang libclang-rt-14-dev \
                   man-db lintian mmdebstrap cups-filters poppler-utils
 
 BUILD_DIR := build

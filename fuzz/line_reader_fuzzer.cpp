@@ -155,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::vector<ExpectedLine> expectedLines = EditedLines(expectedKeys.AtTheEnd());
 
-  platform::Console console(terminal, mode, "UTF-8", fuzz_support::kUnreachedEnds);
+  platform::Console console(terminal, mode, platform::Ecma48Sequences(), "UTF-8", fuzz_support::kUnreachedEnds);
   console.ClearScreen();
   AskAgain(console);
   std::size_t linesRead = 0;

@@ -3,7 +3,7 @@
 // a window that shrinks yet take the window's size wherever that loses nothing, keep its cursor on the
 // screen, and whenever the terminal is brought up to date (a statement's end once a frame has passed,
 // or before a wait) it must show exactly the window's part of the model and have sounded every bell
-// written.
+// written, on a terminal of 16 colours or of 8.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/console/console.h"
+#include "support/eight_colour_terminal.h"
 #include "support/fake_terminal.h"
 #include "support/fuzz_check.h"
 #include "support/pc_screen_reference.h"
@@ -40,6 +41,7 @@ struct Run {
   test_support::FakeTerminal& terminal;
   platform::Console& console;
   fuzz_support::PcScreenReference& reference;
+  bool eightColours;
   bool resizePending = false;  // the window changed; the console sees it at its next clear or write
   int bellsWritten = 0;
 
@@ -54,7 +56,7 @@ struct Run {
     reference.CheckSameAs(console.Screen());
     // While a resize waits, the emulator already has the new size and the console not yet.
     if (resizePending) return;
-    fuzz_support::CheckTerminalShowsModel(console, terminal);
+    fuzz_support::CheckTerminalShowsModel(console, terminal, eightColours);
     FUZZ_CHECK(terminal.Screen().Bells() == bellsWritten);
   }
 };
@@ -124,13 +126,18 @@ void Perform(Run& run, FuzzedDataProvider& input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   const std::uint8_t mode = input.ConsumeBool() ? platform::kMonochromeMode : platform::kColourMode;
+  // The ECMA-48 set, or a terminal of 8 colours that cannot erase a row's rest nor move right by more
+  // than one column at once.
+  const bool eightColours = input.ConsumeBool();
   const int columns = input.ConsumeIntegralInRange(1, kLargestWindow);
   const int rows = input.ConsumeIntegralInRange(1, kLargestWindow);
 
   test_support::FakeTerminal terminal(columns, rows);
-  platform::Console console(terminal, mode, "UTF-8", fuzz_support::kUnreachedEnds);
+  platform::Console console(terminal, mode,
+                            eightColours ? test_support::EightColourTerminal() : platform::Ecma48Sequences(), "UTF-8",
+                            fuzz_support::kUnreachedEnds);
   fuzz_support::PcScreenReference reference(columns, rows);
-  Run run{terminal, console, reference};
+  Run run{terminal, console, reference, eightColours};
   while (input.remaining_bytes() > 0) {
     Perform(run, input);
     const platform::ScreenModel& model = console.Screen();

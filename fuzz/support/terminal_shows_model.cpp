@@ -36,10 +36,12 @@ int AnsiIndexOf(int colour) {
   __builtin_trap();
 }
 
-void CheckColour(const test_support::VtermScreen& screen, int column, int row, int colour, bool monochrome) {
+void CheckColour(const test_support::VtermScreen& screen, int column, int row, int colour, bool monochrome,
+                 bool eightColours) {
   const int foreground = screen.Foreground(column, row);
-  if (monochrome) {
-    if (foreground != -1) Differs("a colour in monochrome", column, row, screen);
+  if (monochrome || eightColours) {
+    const int hue = monochrome ? -1 : AnsiIndexOf(colour % 8);
+    if (foreground != hue && !(colour % 8 == 7 && foreground == -1)) Differs("the colour", column, row, screen);
     if (screen.Bold(column, row) != (colour >= 8)) Differs("the intensity", column, row, screen);
     return;
   }
@@ -51,7 +53,8 @@ void CheckColour(const test_support::VtermScreen& screen, int column, int row, i
 
 }  // namespace
 
-void CheckTerminalShowsModel(const platform::Console& console, const test_support::FakeTerminal& terminal) {
+void CheckTerminalShowsModel(const platform::Console& console, const test_support::FakeTerminal& terminal,
+                             bool eightColours) {
   const platform::ScreenModel& model = console.Screen();
   const test_support::VtermScreen& screen = terminal.Screen();
   const platform::Position origin = console.WindowOrigin();
@@ -72,7 +75,7 @@ void CheckTerminalShowsModel(const platform::Console& console, const test_suppor
         Differs("the character", column, row, screen);
       }
       // A blank looks the same in every foreground colour.
-      if (cell.character != ' ') CheckColour(screen, column, row, cell.colour, monochrome);
+      if (cell.character != ' ') CheckColour(screen, column, row, cell.colour, monochrome, eightColours);
     }
   }
   const platform::Position cursor = {model.Cursor().column - origin.column + 1, model.Cursor().row - origin.row + 1};

@@ -7,7 +7,9 @@
 
 namespace fuzz_support {
 
-// Traps on the first cell, colour or cursor position where the emulator differs from the model.
-void CheckTerminalShowsModel(const platform::Console& console, const test_support::FakeTerminal& terminal);
+// Traps on the first cell, colour or cursor position where the emulator differs from the model. On
+// `eightColours` the bright colours are their dark hue in bold.
+void CheckTerminalShowsModel(const platform::Console& console, const test_support::FakeTerminal& terminal,
+                             bool eightColours = false);
 
 }  // namespace fuzz_support

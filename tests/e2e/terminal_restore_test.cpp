@@ -8,6 +8,7 @@
 
 #include "program_under_test.h"
 #include "screen_checks.h"
+#include "terminfo_entry.h"
 #include "support/keys.h"
 
 namespace e2e {
@@ -50,7 +51,10 @@ TEST(TerminalRestoreEndToEnd, ANormalEndResetsTheColourLastAndLeavesTheTextOnThe
   ASSERT_TRUE(StartAtFirstPrompt(session));
   session.Type(keys::kEnter);
   EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(0));
-  EXPECT_TRUE(session.Output().ends_with("\x1b[0m")) << testing::PrintToString(session.Output());
+  // The test terminal is an xterm-256color: its own reset.
+  const std::string reset = TerminfoString("xterm-256color", "sgr0");
+  ASSERT_FALSE(reset.empty());
+  EXPECT_TRUE(session.Output().ends_with(reset)) << testing::PrintToString(session.Output());
   EXPECT_EQ(session.Screen().Row(1), kTitle);
   EXPECT_EQ(session.Screen().Row(3), "How many tests?");
   // The test terminal has one screen, so a switch to the alternate one shows only in the bytes.

@@ -17,16 +17,17 @@ WindowSize Capped(WindowSize size) { return {std::min(size.columns, 255), std::m
 
 Console* ActiveConsole() { return active; }
 
-Console::Console(TerminalPort& port, std::uint8_t videoModeNumber, std::string codeset, ConsoleEnds ends)
-    : Console(port, videoModeNumber, std::move(codeset), ends, Capped(port.Size())) {}
+Console::Console(TerminalPort& port, std::uint8_t videoModeNumber, EscapeSequences sequences, std::string codeset,
+                 ConsoleEnds ends)
+    : Console(port, videoModeNumber, std::move(sequences), std::move(codeset), ends, Capped(port.Size())) {}
 
-Console::Console(TerminalPort& port, std::uint8_t videoModeNumber, std::string codeset, ConsoleEnds ends,
-                 WindowSize size)
+Console::Console(TerminalPort& port, std::uint8_t videoModeNumber, EscapeSequences sequences, std::string codeset,
+                 ConsoleEnds ends, WindowSize size)
     : port_(port),
       ends_(ends),
       charset_(std::move(codeset)),
       model_(size.columns, size.rows),
-      renderer_(videoModeNumber, charset_, model_.Columns(), model_.Rows()),
+      renderer_(videoModeNumber, charset_, std::move(sequences), model_.Columns(), model_.Rows()),
       decoder_(charset_),
       lastFrame_(port.Now()),
       window_(size) {

@@ -15,6 +15,7 @@
 #include "platform/base/text.h"
 #include "platform/keyboard/key_decoder.h"
 #include "platform/screen/code_page_437.h"
+#include "platform/screen/escape_sequences.h"
 #include "platform/screen/renderer.h"
 #include "platform/screen/screen_model.h"
 #include "platform/screen/video_mode.h"
@@ -36,7 +37,9 @@ struct ConsoleEnds {
 
 class Console {
  public:
-  Console(TerminalPort& port, std::uint8_t videoModeNumber, std::string codeset, ConsoleEnds ends);
+  // `sequences` are the terminal's own (escape_sequences.h).
+  Console(TerminalPort& port, std::uint8_t videoModeNumber, EscapeSequences sequences, std::string codeset,
+          ConsoleEnds ends);
   ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -81,8 +84,8 @@ class Console {
   void ActOnSignals();
 
  private:
-  Console(TerminalPort& port, std::uint8_t videoModeNumber, std::string codeset, ConsoleEnds ends,
-          WindowSize size);
+  Console(TerminalPort& port, std::uint8_t videoModeNumber, EscapeSequences sequences, std::string codeset,
+          ConsoleEnds ends, WindowSize size);
   void Break();
   void Suspend();
   void Continue();

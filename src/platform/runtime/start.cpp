@@ -60,12 +60,13 @@ void StartConsole() {
     failure = std::string("(TERM=") + (name != nullptr ? name : "") + ")";
     Refuse("needs a terminal that can move the cursor ", failure.c_str());
   }
+  KeepColourResetForDying(abilities.sequences.reset);
   if (const int error = InstallTerminalSignals(); error != 0) {
     Refuse("cannot watch for Ctrl-C: ", std::strerror(error));
   }
   if (const int error = EnterRawMode(); error != 0) Refuse(kCannotSetMode, std::strerror(error));
   // The character set is the locale's, looked up when a character outside ASCII first needs it.
-  static Console console(*terminal, VideoModeNumberFor(abilities), "",
+  static Console console(*terminal, VideoModeNumberFor(abilities), abilities.sequences, "",
                          {EndByBreak, EndAsTerminalGone, EndAsModeLost});
 }
 

@@ -2,43 +2,18 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
-#include "platform/screen/escape_sequences.h"
+#include "platform/screen/terminfo_string.h"
 #include "platform/screen/video_mode.h"
 
 namespace platform {
-namespace {
 
-// PC colours 0..7 are black, blue, green, cyan, red, magenta, brown, light grey; ANSI numbers its hues
-// black, red, green, yellow, blue, magenta, cyan, white.
-constexpr int kAnsiHue[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// SGR 30+a for the dark colours, 90+a for the bright ones, made once.
-struct ColourSequences {
-  char text[16][6];
-  constexpr ColourSequences() : text{} {
-    for (int colour = 0; colour < 16; ++colour) {
-      const int code = (colour < 8 ? 30 : 90) + kAnsiHue[colour % 8];
-      text[colour][0] = '\x1b';
-      text[colour][1] = '[';
-      text[colour][2] = static_cast<char>('0' + code / 10);
-      text[colour][3] = static_cast<char>('0' + code % 10);
-      text[colour][4] = 'm';
-    }
-  }
-};
-constexpr ColourSequences kColourSequences;
-
-void AppendNumber(std::string& out, int value) {
-  if (value >= 10) AppendNumber(out, value / 10);
-  out += static_cast<char>('0' + value % 10);
-}
-
-}  // namespace
-
-Renderer::Renderer(std::uint8_t videoMode, const CodePage437& charset, int columns, int rows)
-    : videoMode_(videoMode),
-      charset_(charset),
+Renderer::Renderer(std::uint8_t videoMode, const CodePage437& charset, EscapeSequences sequences, int columns,
+                   int rows)
+    : charset_(charset),
+      sequences_(std::move(sequences)),
+      monochrome_(videoMode == kMonochromeMode || sequences_.foreground[0].empty()),
       columns_(columns),
       rows_(rows),
       shown_(static_cast<std::size_t>(columns * rows)) {}
@@ -60,13 +35,24 @@ void Renderer::Repaint(int columns, int rows) {
   scrolls_ = 0;
 }
 
-std::string_view Renderer::PenSequence(std::uint8_t colour) const {
-  if (videoMode_ == kMonochromeMode) return colour >= 8 ? escape::kBold : escape::kNormalIntensity;
-  return {kColourSequences.text[colour & 15], 5};
+Renderer::Pen Renderer::PenOf(std::uint8_t colour) const {
+  const bool bright = colour >= 8 && !sequences_.bold.empty();
+  if (monochrome_) return {{}, bright};
+  if (sequences_.brightIsBold) return {sequences_.foreground[colour & 7], bright};
+  return {sequences_.foreground[colour & 15], false};
 }
 
+// Bold is taken back only with every attribute, which leaves the terminal's default colour.
 void Renderer::UsePen(std::uint8_t colour) {
-  if (PenSequence(colour) != PenSequence(pen_)) out_ += PenSequence(colour);
+  const Pen from = PenOf(pen_);
+  const Pen to = PenOf(colour);
+  std::string_view hue = from.hue;
+  if (from.bold && !to.bold) {
+    out_ += sequences_.normal;
+    hue = PenOf(7).hue;
+  }
+  if (to.hue != hue) out_ += to.hue;
+  if (to.bold && !from.bold) out_ += sequences_.bold;
   pen_ = colour;
 }
 
@@ -74,7 +60,7 @@ void Renderer::UsePen(std::uint8_t colour) {
 // the same, as does every bright one.
 bool Renderer::LooksSame(Cell shown, Cell wanted) const {
   if (shown.character != wanted.character) return false;
-  return wanted.character == ' ' || PenSequence(shown.colour) == PenSequence(wanted.colour);
+  return wanted.character == ' ' || PenOf(shown.colour) == PenOf(wanted.colour);
 }
 
 Cell& Renderer::Shown(int column, int row) {
@@ -92,13 +78,8 @@ void Renderer::ScrollShownUp(int count) {
 // After a character in the last column the terminal owes a wrap that only CR or a position cancels.
 void Renderer::MoveTo(Position target) {
   if (cursorKnown_ && !wrapPending_ && target == cursor_) return;
-  std::string best = "\x1b[";
-  AppendNumber(best, target.row);
-  if (target.column > 1) {
-    best += ';';
-    AppendNumber(best, target.column);
-  }
-  best += 'H';
+  std::string best;
+  AppendWithParameters(best, sequences_.cursorAddress, target.row - 1, target.column - 1);
   if (cursorKnown_) {
     const auto consider = [&best](std::string candidate) {
       if (candidate.size() < best.size()) best = std::move(candidate);
@@ -112,11 +93,22 @@ void Renderer::MoveTo(Position target) {
       consider(std::string(static_cast<std::size_t>(cursor_.column - target.column), '\b'));
     }
     if (!wrapPending_ && down == 0 && target.column > cursor_.column) {
-      std::string right = "\x1b[";
-      AppendNumber(right, target.column - cursor_.column);
-      consider(right + 'C');
-      // Drawing the cells on the way again, as they show, may be shorter still.
-      if (const std::optional<std::size_t> redraw = RedrawLength(target.column); redraw && *redraw < best.size()) {
+      const int columns = target.column - cursor_.column;
+      // Drawing the cells on the way again, as they show, may be shorter still; text is taken over
+      // one-column moves of the same length.
+      const std::optional<std::size_t> redraw = RedrawLength(target.column);
+      if (!sequences_.cursorRight.empty()) {
+        std::string right;
+        AppendWithParameters(right, sequences_.cursorRight, columns);
+        consider(std::move(right));
+      }
+      const std::size_t stepsLength = sequences_.cursorRight1.size() * static_cast<std::size_t>(columns);
+      if (!sequences_.cursorRight1.empty() && stepsLength < best.size() && (!redraw || stepsLength < *redraw)) {
+        std::string right;
+        for (int step = 0; step < columns; ++step) right += sequences_.cursorRight1;
+        consider(std::move(right));
+      }
+      if (redraw && *redraw < best.size()) {
         while (cursor_.column < target.column) Draw(Shown(cursor_.column, cursor_.row));
         return;
       }
@@ -134,18 +126,24 @@ std::optional<std::size_t> Renderer::RedrawLength(int column) {
   std::size_t length = 0;
   for (int at = cursor_.column; at < column; ++at) {
     const Cell cell = Shown(at, cursor_.row);
-    if (cell.character != ' ' && PenSequence(cell.colour) != PenSequence(pen_)) return std::nullopt;
+    if (cell.character != ' ' && PenOf(cell.colour) != PenOf(pen_)) return std::nullopt;
     length += charset_.Encode(cell.character).size();
   }
   return length;
 }
 
 void Renderer::Draw(Cell cell) {
+  Shown(cursor_.column, cursor_.row) = cell;
+  const bool lastColumn = cursor_.column == columns_;
+  // A terminal that wraps at once would scroll at its bottom row's last cell: that cell is left as it
+  // shows, and counted as shown so that it is not tried again.
+  if (lastColumn && sequences_.wrapsAtOnce && cursor_.row == rows_) return;
   if (cell.character != ' ') UsePen(cell.colour);
   out_ += charset_.Encode(cell.character);
-  Shown(cursor_.column, cursor_.row) = cell;
-  if (cursor_.column < columns_) {
+  if (!lastColumn) {
     ++cursor_.column;
+  } else if (sequences_.wrapsAtOnce) {
+    cursor_ = {1, cursor_.row + 1};
   } else {
     wrapPending_ = true;
   }
@@ -173,18 +171,19 @@ void Renderer::DrawRow(const ScreenModel& model, Position origin, int row) {
     Draw(wanted(column));
     ++column;
   }
-  // The rest of the row is blank in the part: one shown character is overwritten, more are erased.
+  // The rest of the row is blank in the part: one shown character is overwritten, more are erased (or
+  // overwritten too, on a terminal that cannot erase).
   int first = last + 1;
   while (first <= columns_ && Shown(first, row).character == ' ') ++first;
   if (first > columns_) return;
   int lastShown = columns_;
   while (Shown(lastShown, row).character == ' ') --lastShown;
   MoveTo({first, row});
-  if (lastShown == first) {
-    Draw(Cell{' ', pen_});
+  if (lastShown == first || sequences_.clearToEndOfLine.empty()) {
+    for (int at = first; at <= lastShown; ++at) Draw(Cell{' ', pen_});
     return;
   }
-  out_ += escape::kClearToEndOfLine;
+  out_ += sequences_.clearToEndOfLine;
   for (int at = first; at <= columns_; ++at) Shown(at, row) = Cell{};
 }
 
@@ -192,13 +191,13 @@ std::string Renderer::Frame(const ScreenModel& model, Position origin) {
   out_.append(static_cast<std::size_t>(bells_), '\a');
   bells_ = 0;
   if (unknown_) {
-    out_ += escape::kResetAttributes;
+    out_ += sequences_.reset;
     pen_ = 7;
     clear_ = true;
     unknown_ = false;
   }
   if (clear_) {
-    out_ += escape::kHomeAndClearScreen;
+    out_ += sequences_.clear;
     std::fill(shown_.begin(), shown_.end(), Cell{});
     cursor_ = {1, 1};
     cursorKnown_ = true;
@@ -223,7 +222,7 @@ std::string Renderer::Frame(const ScreenModel& model, Position origin) {
 
 std::string Renderer::TakeFinalReset() {
   pen_ = 7;
-  return std::string(escape::kResetAttributes);
+  return sequences_.reset;
 }
 
 }  // namespace platform

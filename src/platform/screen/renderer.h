@@ -3,7 +3,7 @@
 // the terminal shows; a frame sends only the cells that differ from the window's part of the model,
 // each with its last value, then puts the terminal's cursor where the model has it. Clears and scrolls
 // of a model the window shows whole are told as the model makes them, so that a frame sends them as a
-// clear and as line feeds, never as a redraw.
+// clear and as line feeds, never as a redraw. It sends only the sequences it is given, the terminal's own.
 
 #include <cstdint>
 #include <optional>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/screen/code_page_437.h"
+#include "platform/screen/escape_sequences.h"
 #include "platform/screen/screen_model.h"
 
 namespace platform {
@@ -20,7 +21,7 @@ class Renderer {
  public:
   // The window's size. The terminal is taken to show a blank screen at first; the program clears it
   // before writing.
-  Renderer(std::uint8_t videoMode, const CodePage437& charset, int columns, int rows);
+  Renderer(std::uint8_t videoMode, const CodePage437& charset, EscapeSequences sequences, int columns, int rows);
 
   void Cleared();   // the model was cleared: the next frame clears the terminal first
   // The model, shown whole, scrolled up one row: the next frame sends a line feed on the bottom row.
@@ -36,18 +37,27 @@ class Renderer {
   std::string TakeFinalReset();  // the invisible colour reset sent when the run ends or suspends
 
  private:
+  // How a colour shows: the foreground sequence that gives its hue (none on a monochrome terminal) and
+  // whether it needs bold.
+  struct Pen {
+    std::string_view hue;
+    bool bold = false;
+    bool operator==(const Pen&) const = default;
+  };
+
   void DrawRow(const ScreenModel& model, Position origin, int row);
   void Draw(Cell cell);
   void MoveTo(Position target);
   std::optional<std::size_t> RedrawLength(int column);
   void UsePen(std::uint8_t colour);
-  std::string_view PenSequence(std::uint8_t colour) const;
+  Pen PenOf(std::uint8_t colour) const;
   bool LooksSame(Cell shown, Cell wanted) const;
   Cell& Shown(int column, int row);
   void ScrollShownUp(int count);
 
-  std::uint8_t videoMode_;
   const CodePage437& charset_;
+  EscapeSequences sequences_;
+  bool monochrome_;
   int columns_;
   int rows_;
   std::vector<Cell> shown_;  // what the terminal shows

@@ -1,6 +1,7 @@
 #pragma once
 // The video mode a terminal gets: monochrome when NO_COLOR is set and not empty, or when terminfo says
-// the terminal has fewer than 8 colours; colour otherwise, also for a terminal terminfo does not know.
+// the terminal has fewer than 8 colours (or no `setaf`, or no `sgr0` to take them back); colour
+// otherwise, also for a terminal terminfo does not know.
 
 #include <cstdint>
 

@@ -1,8 +1,11 @@
 #pragma once
-// What terminfo says of the terminal: asked once, before the terminal is changed, because reading the
-// terminfo entry takes about 100 KiB of stack, more than anything else the program calls.
+// What terminfo says of the terminal, and the sequences the program sends it: asked once, before the
+// terminal is changed, because reading the terminfo entry takes about 100 KiB of stack, more than
+// anything else the program calls.
 
 #include <cstddef>
+
+#include "platform/screen/escape_sequences.h"
 
 namespace platform {
 
@@ -14,7 +17,8 @@ struct TerminalAbilities {
   bool described = false;  // terminfo knows the terminal; an unknown one is taken to follow ECMA-48
   bool canClear = true;
   bool canMoveCursor = true;
-  int colours = 8;
+  int colours = 16;  // those the program can use: 0 without setaf, or without sgr0 to take them back
+  EscapeSequences sequences = Ecma48Sequences();
 };
 
 TerminalAbilities AskTerminfo(int terminalFd);

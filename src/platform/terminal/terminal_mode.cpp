@@ -3,9 +3,10 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <array>
 #include <cerrno>
+#include <cstring>
 
-#include "platform/screen/escape_sequences.h"
 #include "platform/system/io_calls.h"
 
 namespace platform {
@@ -16,6 +17,8 @@ termios found{};
 // Set before the settings change and cleared only once they are back, so that a signal that comes in
 // between restores them rather than leaving them half done.
 volatile sig_atomic_t changed = 0;
+std::array<char, 64> dyingReset{};
+std::size_t dyingResetLength = 0;
 
 }  // namespace
 
@@ -53,9 +56,14 @@ void RestoreTerminalMode() {
   errno = savedErrno;
 }
 
+void KeepColourResetForDying(std::string_view reset) {
+  dyingResetLength = reset.size() <= dyingReset.size() ? reset.size() : 0;
+  std::memcpy(dyingReset.data(), reset.data(), dyingResetLength);
+}
+
 void RestoreTerminalAsDying() {
   if (changed == 0) return;
-  WriteAll(terminalFd, escape::kResetAttributes);
+  WriteAll(terminalFd, std::string_view(dyingReset.data(), dyingResetLength));
   RestoreTerminalMode();
 }
 

@@ -4,6 +4,8 @@
 // break, a suspend, the handler of a fatal signal) restores them through RestoreTerminalMode, which
 // makes only async-signal-safe calls and does nothing while the terminal is as it was found.
 
+#include <string_view>
+
 namespace platform {
 
 // Saves the settings of the terminal open as `fd`, once; returns 0 or the errno of the failure.
@@ -14,6 +16,10 @@ int SaveTerminalMode(int fd);
 int EnterRawMode();
 
 void RestoreTerminalMode();
+
+// The terminal's own colour reset, kept for the handler of a fatal signal, which can make it no more;
+// set before the handlers are installed. A reset longer than 64 bytes is not kept.
+void KeepColourResetForDying(std::string_view reset);
 
 // For the handler of a fatal signal: the colour reset, then the settings, if the program had changed them.
 void RestoreTerminalAsDying();

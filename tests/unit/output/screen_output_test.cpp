@@ -155,7 +155,7 @@ TEST(ScreenOutputInASmallWindow, APageHoldsTheTestsThatFitAboveThePauseAndAtLeas
   for (const Window window : windows) {
     SCOPED_TRACE(testing::Message() << window.columns << " x " << window.rows);
     test_support::FakeTerminal terminal(window.columns, window.rows);
-    platform::Console console(terminal, 3, "UTF-8", test_support::kProgramEnds);
+    platform::Console console(terminal, 3, platform::Ecma48Sequences(), "UTF-8", test_support::kProgramEnds);
     run::NormalColor = 11;
     run::PageKey = 0;
     run::TestCount = 20;

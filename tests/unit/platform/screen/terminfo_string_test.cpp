@@ -1,0 +1,98 @@
+// The renderer puts its numbers into the terminal's cup and cuf itself: the same bytes as terminfo's own
+// tparm for every entry of the system's terminfo database, and no padding.
+
+#include <gtest/gtest.h>
+
+#include <curses.h>
+#include <term.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "platform/screen/terminfo_string.h"
+
+namespace {
+
+std::set<std::string> EntryNames() {
+  std::set<std::string> names;
+  for (const char* folder : {"/usr/share/terminfo", "/lib/terminfo", "/etc/terminfo"}) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
+      if (entry.is_regular_file()) names.insert(entry.path().filename().string());
+    }
+  }
+  return names;
+}
+
+TEST(TerminfoString, PutsInParametersAsTparmDoesForEveryEntry) {
+  int compared = 0;
+  for (const std::string& name : EntryNames()) {
+    int error = 0;
+    if (setupterm(name.c_str(), 1, &error) != OK) {
+      if (cur_term != nullptr) del_curterm(cur_term);
+      continue;
+    }
+    for (const char* capability : {"cup", "cuf", "setaf", "hpa"}) {
+      const char* text = tigetstr(const_cast<char*>(capability));
+      if (text == nullptr || text == reinterpret_cast<char*>(-1)) continue;
+      for (const auto& [first, second] : {std::pair{0, 0}, {0, 79}, {24, 0}, {9, 10}, {99, 99}, {254, 254}, {7, 15}}) {
+        const char* expected = tiparm(text, first, second);
+        if (expected == nullptr) continue;
+        std::string actual;
+        platform::AppendWithParameters(actual, text, first, second);
+        ASSERT_EQ(actual, expected) << name << " " << capability << "(" << first << ", " << second << ")";
+        ++compared;
+      }
+    }
+    del_curterm(cur_term);
+  }
+  EXPECT_GT(compared, 1000) << "the database holds the entries of ncurses-base at least";
+}
+
+struct LanguageCase {
+  const char* capability;
+  int first;
+  int second;
+  const char* expected;
+};
+
+// The parts of the language the entries here may not all use.
+const LanguageCase kLanguageCases[] = {
+    {"%p1%p2%+%d", 3, 4, "7"},
+    {"%p1%p2%-%d %p1%p2%*%d %p1%p2%/%d %p1%p2%m%d", 9, 4, "5 36 2 1"},
+    {"%p1%{0}%/%d", 9, 0, "0"},
+    {"%p1%p2%&%d %p1%p2%|%d %p1%p2%^%d", 12, 10, "8 14 6"},
+    {"%p1%p2%=%d%p1%p2%>%d%p1%p2%<%d%p1%p2%A%d%p1%{0}%O%d", 5, 5, "10011"},
+    {"%p1%!%d %p1%~%d", 0, 0, "1 -1"},
+    {"%p1%Pa%p2%PZ%gZ%d%ga%d", 1, 2, "21"},
+    {"%?%p1%{2}%>%tbig%e%p1%{1}%=%tone%eother%;!", 1, 0, "one!"},
+    {"%?%p1%t%?%p2%tboth%eonly%;%enone%;", 1, 0, "only"},
+    {"%p1%3d|%p1%:-3d|%p1%03d|%p1%.2d|%p1% d|%p1%-3d", 7, 0, "  7|7  |007|07| 7|3d"},
+    {"%p1%x %p1%X %p1%#x %p1%o %p1%#o", 255, 0, "ff FF 0xff 377 0377"},
+    {"%p1%c%'A'%c%{66}%c", 67, 0, "CAB"},
+    {"%p1%c", 0, 0, "\x80"},
+    {"100%%", 0, 0, "100%"},
+};
+
+TEST(TerminfoString, KnowsTheWholeLanguage) {
+  for (const LanguageCase& example : kLanguageCases) {
+    std::string actual;
+    platform::AppendWithParameters(actual, example.capability, example.first, example.second);
+    EXPECT_EQ(actual, example.expected) << example.capability;
+    EXPECT_EQ(actual, tiparm(example.capability, example.first, example.second)) << example.capability;
+  }
+}
+
+TEST(TerminfoString, LeavesOutPaddingAndOnlyPadding) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"\x1b[H\x1b[J$<50>", "\x1b[H\x1b[J"},
+      {"\x1a$<1/>", "\x1a"},
+      {"\x1b[%i%p1%d;%p2%dH$<5>", "\x1b[%i%p1%d;%p2%dH"},
+      {"a$<2.5*/>b$<10*>c", "abc"},
+      {"$<x>$<>$<5", "$<x>$<>$<5"},
+  };
+  for (const auto& [capability, expected] : cases) EXPECT_EQ(platform::WithoutPadding(capability), expected) << capability;
+}
+
+}  // namespace
