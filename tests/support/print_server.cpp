@@ -314,6 +314,10 @@ void PrintServer::AddPdfQueue(const std::string& name, const std::string& pageSi
   if (std::find(queues_.begin(), queues_.end(), name) == queues_.end()) queues_.push_back(name);
 }
 
+void PrintServer::SetQueueDefault(const std::string& name, const std::string& option) {
+  Admin({"lpadmin", "-h", socketPath_, "-p", name, "-o", option});
+}
+
 void PrintServer::Reset() {
   for (const std::string& name : queues_) {
     Admin({"lpadmin", "-h", socketPath_, "-x", name});

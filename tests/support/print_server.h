@@ -41,6 +41,8 @@ class PrintServer {
   // sheets of `pageSize` (its PPD's names: A4, Letter, A4.Fullbleed ...), writing the PDF to
   // PrintedFile(name).
   void AddPdfQueue(const std::string& name, const std::string& pageSize);
+  // Sets one of the queue's defaults as an administrator does (lpadmin -o name=value).
+  void SetQueueDefault(const std::string& name, const std::string& option);
   // Back to a server without queues (so without a default destination) that has printed nothing.
   void Reset();
   void MakeDefault(const std::string& name);

@@ -28,6 +28,13 @@ struct CupsLibrary {
   decltype(&::ippGetCollection) getCollection;
   decltype(&::ippFindAttribute) findAttribute;
   decltype(&::ippGetInteger) getInteger;
+  decltype(&::ippAttributeString) attributeString;
+  decltype(&::cupsGetDestMediaByName) mediaByName;
+  // The job's options.
+  decltype(&::cupsAddOption) addOption;
+  decltype(&::cupsFreeOptions) freeOptions;
+  // A login the server asks for.
+  decltype(&::cupsSetPasswordCB2) setPasswordCallback;
   // The job.
   decltype(&::cupsCreateJob) createJob;
   decltype(&::cupsStartDocument) startDocument;
