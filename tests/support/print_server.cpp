@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "support/child_environment.h"
+#include "support/private_mounts.h"
 #include "support/run_command.h"
 
 namespace test_support {
@@ -316,6 +317,13 @@ void PrintServer::AddPdfQueue(const std::string& name, const std::string& pageSi
 
 void PrintServer::SetQueueDefault(const std::string& name, const std::string& option) {
   Admin({"lpadmin", "-h", socketPath_, "-p", name, "-o", option});
+}
+
+void PrintServer::SpoolOnSmallFileSystem(std::size_t bytes) {
+  const fs::path spool = fs::path(folder_) / "spool";
+  MountSmallFileSystem(spool.string(), bytes);
+  fs::create_directory(spool / "tmp");
+  fs::permissions(spool / "tmp", fs::perms::all | fs::perms::sticky_bit);
 }
 
 void PrintServer::Reset() {

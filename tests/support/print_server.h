@@ -43,6 +43,9 @@ class PrintServer {
   void AddPdfQueue(const std::string& name, const std::string& pageSize);
   // Sets one of the queue's defaults as an administrator does (lpadmin -o name=value).
   void SetQueueDefault(const std::string& name, const std::string& option);
+  // Puts the server's spool on a file system of its own, of `bytes`, that a job fills up; the test
+  // must have entered private mounts (private_mounts.h) before the server started.
+  void SpoolOnSmallFileSystem(std::size_t bytes);
   // Back to a server without queues (so without a default destination) that has printed nothing.
   void Reset();
   void MakeDefault(const std::string& name);

@@ -32,6 +32,7 @@ bool Load(CupsLibrary& cups) {
          Find(library, "cupsCreateJob", cups.createJob) && Find(library, "cupsStartDocument", cups.startDocument) &&
          Find(library, "cupsWriteRequestData", cups.writeRequestData) &&
          Find(library, "cupsFinishDocument", cups.finishDocument) && Find(library, "cupsLastError", cups.lastError) &&
+         Find(library, "httpGetStatus", cups.httpStatus) &&
          Find(library, "ippNewRequest", cups.newRequest) && Find(library, "ippAddString", cups.addString) &&
          Find(library, "ippLength", cups.length) && Find(library, "ippWrite", cups.write) &&
          Find(library, "ippDelete", cups.deleteRequest) && Find(library, "httpClearFields", cups.clearFields) &&

@@ -41,6 +41,7 @@ struct CupsLibrary {
   decltype(&::cupsWriteRequestData) writeRequestData;
   decltype(&::cupsFinishDocument) finishDocument;
   decltype(&::cupsLastError) lastError;
+  decltype(&::httpGetStatus) httpStatus;
   // A request sent without waiting for the server (the cancel of a job cut short).
   decltype(&::ippNewRequest) newRequest;
   decltype(&::ippAddString) addString;

@@ -2,6 +2,8 @@
 
 #include <sys/socket.h>
 
+#include <cstdio>
+
 #include "platform/terminal/terminal_signals.h"
 
 namespace platform {
@@ -23,6 +25,14 @@ PrintConnection::PrintConnection(const CupsLibrary& cups) : cups_(cups) {
     return;
   }
   cups_.setTimeout(http_, kWaitSlice.count(), KeepWaiting, this);
+}
+
+http_status_t PrintConnection::UnreadAnswer() const {
+  char start[16] = {};  // "HTTP/1.1 413 "
+  const ssize_t got = ::recv(cups_.fd(http_), start, sizeof start - 1, MSG_PEEK | MSG_DONTWAIT);
+  int status = 0;
+  if (got <= 0 || std::sscanf(start, "HTTP/%*d.%*d %d", &status) != 1) return HTTP_STATUS_ERROR;
+  return static_cast<http_status_t>(status);
 }
 
 PrintConnection::~PrintConnection() {

@@ -41,6 +41,8 @@ class PrintConnection {
   void StartWrite();
   // Starts the exchange that ends the run: kLastExchangeTimeout, and Ctrl-C does not cut it.
   void StartLastExchange();
+  // The status of an answer that has come but was not read (HTTP_STATUS_ERROR for none).
+  http_status_t UnreadAnswer() const;
   // The connect or the last exchange ran out of time.
   bool TimedOut() const { return timedOut_; }
 

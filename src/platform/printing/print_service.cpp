@@ -58,11 +58,19 @@ void AbandonJob() {
   ForgetJob();
 }
 
+// The server's answer: the one the library read, else one the server sent before it closed the
+// connection on a document it refused (its spool full: 413), which the library never reads.
+http_status_t AnswerStatus() {
+  if (!job.server->Connected()) return HTTP_STATUS_ERROR;
+  const http_status_t read = job.cups->httpStatus(job.server->Http());
+  return read != HTTP_STATUS_CONTINUE ? read : job.server->UnreadAnswer();
+}
+
 // The code a failed exchange records, the job being abandoned; none when Ctrl-C broke the wait.
 int Failed() {
   const int code = BreakPending()               ? 0
                    : job.server->TimedOut()     ? ETIMEDOUT
-                                                : IoCodeForPrintStatus(job.cups->lastError());
+                                                : IoCodeForPrintStatus(job.cups->lastError(), AnswerStatus());
   AbandonJob();
   return code;
 }
