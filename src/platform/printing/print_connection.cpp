@@ -1,9 +1,12 @@
 #include "platform/printing/print_connection.h"
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <cstdio>
 
+#include "platform/console/console.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace platform {
@@ -60,15 +63,27 @@ void PrintConnection::StartLastExchange() {
 }
 
 void PrintConnection::Start(std::chrono::milliseconds timeout, bool breakable) {
-  deadline_ = steady_clock::now() + timeout;
+  silence_.Start(steady_clock::now(), timeout);
   breakable_ = breakable;
   timedOut_ = false;
+}
+
+std::optional<int> PrintConnection::Unsent() const {
+  int bytes = 0;
+  if (::ioctl(cups_.fd(http_), SIOCOUTQ, &bytes) != 0) return std::nullopt;
+  return bytes;
 }
 
 int PrintConnection::KeepWaiting(http_t*, void* connection) {
   auto& self = *static_cast<PrintConnection*>(connection);
   if (self.breakable_ && BreakPending()) return 0;
-  if (steady_clock::now() < self.deadline_) return 1;
+  if (self.breakable_ && TerminalSignalPending()) {
+    // Ctrl-Z stops the program now, not when the wait ends; the stop is not the server's silence.
+    if (Console* console = ActiveConsole()) console->ActOnSignals();
+    self.silence_.Resumed(steady_clock::now());
+    if (BreakPending()) return 0;
+  }
+  if (self.silence_.Look(steady_clock::now(), self.Unsent())) return 1;
   self.timedOut_ = true;
   return 0;
 }

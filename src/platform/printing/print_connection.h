@@ -1,6 +1,7 @@
 #pragma once
 // One connection to the print server, every wait of which is bounded. An exchange with the server (a
-// request and its answer, or a write) gives up when it has not ended within its time. While a request
+// request and its answer, or a write) gives up when the server has been silent for its time (see
+// silence_bound.h); Ctrl-Z during a wait stops the program at once. While a request
 // is under way, Ctrl-C shuts the socket down, which ends any wait of the printing library on it at
 // once: the library waits up to a second for a request's go-ahead without looking at the clock. A
 // write that waits for the server gives up at Ctrl-C at its next look at the clock; one that the
@@ -8,8 +9,10 @@
 // run's end can still finish the job on it.
 
 #include <chrono>
+#include <optional>
 
 #include "platform/printing/cups_library.h"
+#include "platform/printing/silence_bound.h"
 
 namespace platform {
 
@@ -49,10 +52,11 @@ class PrintConnection {
  private:
   static int KeepWaiting(http_t*, void* connection);
   void Start(std::chrono::milliseconds timeout, bool breakable);
+  std::optional<int> Unsent() const;  // the bytes still in the socket on their way to the server
 
   const CupsLibrary& cups_;
   http_t* http_ = nullptr;
-  std::chrono::steady_clock::time_point deadline_{};
+  SilenceBound silence_;
   bool breakable_ = true;  // a wait gives up at Ctrl-C
   bool timedOut_ = false;
 };

@@ -294,7 +294,8 @@ TEST(PrinterStatusForTest, FirstMatchingRuleGivesTheByte) {
       {with(true, 4, "none"), 0x90},
       {with(true, 3, "toner-low-warning"), 0x90},
       {with(true, 4, "toner-low-warning,marker-supply-low-report"), 0x90},
-      {with(true, 3, "cups-waiting-for-job-completed"), 0x88},
+      {with(true, 3, "cups-waiting-for-job-completed"), 0x90},
+      {with(true, 4, "connecting-to-device,toner-low-warning"), 0x90},
       {with(true, 3, "none,other"), 0x88},
       {with(true, 0, "none"), 0x88},
   };
