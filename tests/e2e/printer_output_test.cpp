@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "known_seed.h"
 #include "output_menu.h"
@@ -13,6 +15,7 @@
 #include "screen_checks.h"
 #include "support/keys.h"
 #include "support/print_server.h"
+#include "support/slow_link.h"
 #include "support/temp_folder.h"
 
 namespace e2e {
@@ -121,6 +124,29 @@ TEST_F(PrinterEndToEnd, CtrlCInTheMiddleOfTheJobPrintsTheWholeTestsSentBeforeIt)
   EXPECT_EQ(printed, KnownSeedFile(printedTests));
   EXPECT_EQ(server_.PrintedJobs().size(), 1u);
   EXPECT_EQ(server_.PendingJobs(), "");
+}
+
+// A link that is slow but moving, and the program stopped for 2.5 s while it waits on it: the bounds
+// count the server's silence only, and the whole job prints.
+TEST_F(PrinterEndToEnd, ASlowLinkAndAStopOfTheProgramStillPrintTheWholeJob) {
+  constexpr int kCount = 40;  // 2,560 bytes: well over two seconds on the link
+  const std::size_t logStart = server_.LogSize();
+  AddDefaultQueue();
+  const test_support::SlowLink link((work_.Path() / "slow.sock").string(), server_.SocketPath());
+  PtySession session(Options(link.SocketPath()));
+  ASSERT_TRUE(StartAtMenu(session, kCount));
+  session.Type("p");
+  // Every test is with the link by now, and the program waits for the server to take the job's end.
+  ASSERT_TRUE(session.WaitUntil("the last test sent", [](const VtermScreen& s) { return ProgressShown(s) == kCount; }));
+  session.SendSignal(SIGSTOP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  session.SendSignal(SIGCONT);
+  // A hang check: the link takes the job in a few seconds.
+  ASSERT_EQ(session.WaitForExit(std::chrono::seconds(30)), ExitStatus::Code(0))
+      << session.Screen().Dump() << server_.LogFrom(logStart);
+  EXPECT_EQ(session.Screen().Row(9), "Printing test " + std::to_string(kCount));
+  ASSERT_TRUE(server_.WaitUntilIdle(kQueue));
+  EXPECT_EQ(server_.Printed(kQueue), KnownSeedFile(kCount));
 }
 
 struct NotReady {
