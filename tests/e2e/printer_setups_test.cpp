@@ -5,7 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <thread>
+#include <vector>
 #include <regex>
 #include <string>
 
@@ -67,6 +75,127 @@ TEST_F(PrinterSetUpsEndToEnd, AFullSpoolIsTheReportOfAFullDisk) {
   session.Type("p");
   EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(101));
   EXPECT_TRUE(ReportsOnProgressRow(session.Screen(), 101)) << session.Screen().Dump();
+}
+
+// A queue that asks for a login: the server takes "secret" and refuses anything else after 2.5 s, longer
+// than the 2 s that the program waits for any other answer.
+constexpr const char* kPassword = "secret";
+constexpr auto kRefusalDelay = std::chrono::milliseconds(2500);
+
+class PrinterLoginEndToEnd : public PrinterSetUpsEndToEnd {
+ protected:
+  PrinterLoginEndToEnd() {
+    server_.Reset();
+    server_.AddQueue(PrintServer::kLockedQueue);
+    server_.MakeDefault(PrintServer::kLockedQueue);
+    server_.AcceptLogin(kPassword, kRefusalDelay);
+  }
+
+  // The program at the question, its standard output in a file of the test's.
+  void StartAtTheQuestion(std::optional<PtySession>& session) {
+    output_ = open((work_.Path() / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    test_support::PtyOptions options = Options(server_.SocketPath());
+    options.standardOutput = output_;
+    session.emplace(options);
+    ASSERT_TRUE(StartAtMenu(*session, kTests));
+    session->Type("p");
+    ASSERT_TRUE(WaitForQuestion(*session));
+  }
+  static testing::AssertionResult WaitForQuestion(PtySession& session) {
+    if (session.WaitUntil("the question", [](const VtermScreen& s) { return s.Row(kProgressRow) == kQuestion; },
+                          std::chrono::seconds(15))) {
+      return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << session.Screen().Dump();
+  }
+  std::string StandardOutput() const {
+    std::ifstream in(work_.Path() / "stdout");
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  ~PrinterLoginEndToEnd() override {
+    if (output_ >= 0) close(output_);
+  }
+
+  static constexpr int kTests = 3;
+  static constexpr std::string_view kQuestion = "Password for root on localhost?";
+  int output_ = -1;
+};
+
+TEST_F(PrinterLoginEndToEnd, TheQuestionStandsOnItsOwnRowAndTheRightPasswordPrints) {
+  const struct {
+    const char* what;
+    std::vector<std::string> answers;  // typed at each question
+  } cases[] = {
+      {"typed straight", {"secret\r"}},
+      {"edited with Backspace and Esc", {"sx\b", "\x1b", "secrex\bt\r"}},
+  };
+  for (const auto& login : cases) {
+    SCOPED_TRACE(login.what);
+    server_.Reset();
+    server_.AddQueue(PrintServer::kLockedQueue);
+    server_.MakeDefault(PrintServer::kLockedQueue);
+    std::optional<PtySession> session;
+    ASSERT_NO_FATAL_FAILURE(StartAtTheQuestion(session));
+    const VtermScreen& screen = session->Screen();
+    EXPECT_TRUE(CellsLook(screen, 1, kProgressRow, static_cast<int>(kQuestion.size()), kNormalLook));
+    EXPECT_EQ(screen.CursorColumn(), static_cast<int>(kQuestion.size()) + 2);
+    for (const std::string& keys : login.answers) {
+      session->Type(keys);
+      // The decoder takes a lone Esc as the key once no sequence follows it.
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    ASSERT_EQ(session->WaitForExit(), ExitStatus::Code(0)) << screen.Dump();
+    EXPECT_EQ(screen.Row(kProgressRow), "Printing test " + std::to_string(kTests));
+    EXPECT_EQ(screen.Row(kProgressRow + 1), "");
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(screen.Row(row).find("secret"), std::string::npos) << row;
+    EXPECT_EQ(StandardOutput(), "") << "the question is the screen's, not standard output's";
+    ASSERT_TRUE(server_.WaitUntilIdle(PrintServer::kLockedQueue));
+    EXPECT_EQ(server_.Printed(PrintServer::kLockedQueue).size(), 64u * kTests);
+  }
+}
+
+TEST_F(PrinterLoginEndToEnd, AWrongPasswordIsAskedAgainAndNeverTakenForASilentServer) {
+  std::optional<PtySession> session;
+  ASSERT_NO_FATAL_FAILURE(StartAtTheQuestion(session));
+  session->Type("wrong\r");
+  ASSERT_TRUE(WaitForQuestion(*session)) << "asked again once the server refused";
+  session->Type("secret\r");
+  ASSERT_EQ(session->WaitForExit(), ExitStatus::Code(0)) << session->Screen().Dump();
+  ASSERT_TRUE(server_.WaitUntilIdle(PrintServer::kLockedQueue));
+  EXPECT_EQ(server_.Printed(PrintServer::kLockedQueue).size(), 64u * kTests);
+}
+
+TEST_F(PrinterLoginEndToEnd, AnEmptyAnswerIsNotAllowedAndCtrlCEndsTheQuestion) {
+  const struct {
+    const char* what;
+    std::vector<std::string> answers;
+    int code;
+  } cases[] = {
+      {"Ctrl-C", {"\x03"}, 255},
+      {"an empty answer", {"\r"}, 13},
+  };
+  for (const auto& login : cases) {
+    SCOPED_TRACE(login.what);
+    std::optional<PtySession> session;
+    ASSERT_NO_FATAL_FAILURE(StartAtTheQuestion(session));
+    auto answered = steady_clock::now();
+    for (std::size_t i = 0; i < login.answers.size(); ++i) {
+      if (i > 0) {
+        ASSERT_TRUE(WaitForQuestion(*session));
+      }
+      answered = steady_clock::now();
+      session->Type(login.answers[i]);
+    }
+    ASSERT_EQ(session->WaitForExit(), ExitStatus::Code(login.code)) << session->Screen().Dump();
+    if (login.code == 255) {
+      // Within 100 ms; the bound leaves room for a loaded machine.
+      EXPECT_LT(steady_clock::now() - answered, std::chrono::milliseconds(900));
+    } else {
+      EXPECT_TRUE(std::regex_match(StandardOutput(), std::regex("Runtime error 013 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r?\n")))
+          << StandardOutput();
+    }
+    EXPECT_TRUE(server_.PrintedJobs().empty());
+  }
 }
 
 }  // namespace

@@ -17,6 +17,9 @@ using std::chrono::steady_clock;
 // How often a wait looks at its clock: well within the last exchange's time.
 constexpr std::chrono::duration<double> kWaitSlice{0.01};
 
+// The connection whose exchange is under way: the one a login question is for.
+PrintConnection* exchanging = nullptr;
+
 }  // namespace
 
 PrintConnection::PrintConnection(const CupsLibrary& cups) : cups_(cups) {
@@ -28,6 +31,7 @@ PrintConnection::PrintConnection(const CupsLibrary& cups) : cups_(cups) {
     return;
   }
   cups_.setTimeout(http_, kWaitSlice.count(), KeepWaiting, this);
+  cups_.setPasswordCallback(AnswerLogin, nullptr);
 }
 
 http_status_t PrintConnection::UnreadAnswer() const {
@@ -39,6 +43,8 @@ http_status_t PrintConnection::UnreadAnswer() const {
 }
 
 PrintConnection::~PrintConnection() {
+  password_.Wipe();
+  if (exchanging == this) exchanging = nullptr;
   if (http_ == nullptr) return;
   EndExchange();
   cups_.close(http_);
@@ -50,7 +56,10 @@ void PrintConnection::StartExchange() {
   if (BreakPending()) ::shutdown(cups_.fd(http_), SHUT_RDWR);  // Ctrl-C came before the request
 }
 
-void PrintConnection::EndExchange() { ShutDownAtBreak(-1); }
+void PrintConnection::EndExchange() {
+  ShutDownAtBreak(-1);
+  password_.Wipe();  // the library keeps its own form of it for the connection's later requests
+}
 
 void PrintConnection::StartWrite() {
   EndExchange();
@@ -66,6 +75,21 @@ void PrintConnection::Start(std::chrono::milliseconds timeout, bool breakable) {
   silence_.Start(steady_clock::now(), timeout);
   breakable_ = breakable;
   timedOut_ = false;
+  exchanging = this;
+}
+
+const char* PrintConnection::AnswerLogin(const char* question, http_t*, const char*, const char*, void*) {
+  PrintConnection* self = exchanging;
+  Console* console = ActiveConsole();
+  if (self == nullptr || console == nullptr || !self->breakable_ || BreakPending()) return nullptr;
+  if (self->loginGivenUp_ || self->logins_ == kLoginTries) return nullptr;  // refused three times
+  ++self->logins_;
+  if (!AskPassword(*console, question, self->password_)) {
+    self->loginGivenUp_ = true;  // for the connection's later requests too
+    return nullptr;
+  }
+  self->silence_.Start(steady_clock::now(), kLoginAnswerTimeout);
+  return self->password_.text;
 }
 
 std::optional<int> PrintConnection::Unsent() const {

@@ -1,5 +1,7 @@
 #pragma once
-// One connection to the print server, every wait of which is bounded. An exchange with the server (a
+// One connection to the print server, every wait of which is bounded. A login the server asks for is
+// asked on the program's own screen (password_question.h); an empty answer, or a fourth refusal,
+// gives the request up (not allowed). An exchange with the server (a
 // request and its answer, or a write) gives up when the server has been silent for its time (see
 // silence_bound.h); Ctrl-Z during a wait stops the program at once. While a request
 // is under way, Ctrl-C shuts the socket down, which ends any wait of the printing library on it at
@@ -12,6 +14,7 @@
 #include <optional>
 
 #include "platform/printing/cups_library.h"
+#include "platform/printing/password_question.h"
 #include "platform/printing/silence_bound.h"
 
 namespace platform {
@@ -24,6 +27,11 @@ inline constexpr std::chrono::milliseconds kPrintServerTimeout{2000};
 // a few milliseconds. With the cancel that follows where it fails (job_cancel.cpp, twice 25 ms), the
 // run still ends within 100 ms of Ctrl-C.
 inline constexpr std::chrono::milliseconds kLastExchangeTimeout{40};
+// How long the server may take over its answer to a login: servers wait a few seconds before they
+// refuse a wrong password.
+inline constexpr std::chrono::milliseconds kLoginAnswerTimeout{6000};
+// How many times a login is asked on one connection before it is given up.
+inline constexpr int kLoginTries = 3;
 
 class PrintConnection {
  public:
@@ -51,6 +59,7 @@ class PrintConnection {
 
  private:
   static int KeepWaiting(http_t*, void* connection);
+  static const char* AnswerLogin(const char* question, http_t*, const char* method, const char* resource, void*);
   void Start(std::chrono::milliseconds timeout, bool breakable);
   std::optional<int> Unsent() const;  // the bytes still in the socket on their way to the server
 
@@ -59,6 +68,11 @@ class PrintConnection {
   SilenceBound silence_;
   bool breakable_ = true;  // a wait gives up at Ctrl-C
   bool timedOut_ = false;
+  // A login is asked for the connection, not for each request: the library keeps it for the requests
+  // after the first.
+  int logins_ = 0;
+  bool loginGivenUp_ = false;  // an empty answer
+  Password password_;
 };
 
 }  // namespace platform
