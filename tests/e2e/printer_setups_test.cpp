@@ -23,6 +23,7 @@
 #include "support/keys.h"
 #include "support/print_server.h"
 #include "support/private_mounts.h"
+#include "support/silent_name_server.h"
 #include "support/temp_folder.h"
 
 namespace e2e {
@@ -75,6 +76,33 @@ TEST_F(PrinterSetUpsEndToEnd, AFullSpoolIsTheReportOfAFullDisk) {
   session.Type("p");
   EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(101));
   EXPECT_TRUE(ReportsOnProgressRow(session.Screen(), 101)) << session.Screen().Dump();
+}
+
+TEST_F(PrinterSetUpsEndToEnd, AServerWhoseNameIsNotAnsweredForIsNotReadySoonAndCtrlCEndsTheWait) {
+  const test_support::SilentNameServer nameServer(work_.Path().string());
+  for (const bool breakIn : {false, true}) {
+    SCOPED_TRACE(breakIn ? "Ctrl-C during the wait" : "left to wait");
+    PtySession session(Options("printserver.example.com:631"));
+    ASSERT_TRUE(StartAtMenu(session, 3));
+    const auto chosen = steady_clock::now();
+    session.Type("p");
+    if (breakIn) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      const auto breakAt = steady_clock::now();
+      session.Type(test_support::keys::Ctrl('c'));
+      EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(255));
+      // Within 100 ms; the bound leaves room for a loaded machine and fails the name server's seconds.
+      EXPECT_LT(steady_clock::now() - breakAt, std::chrono::milliseconds(900));
+      continue;
+    }
+    ASSERT_TRUE(session.WaitUntil(
+        "the warning", [](const VtermScreen& s) { return s.Row(6) == kPrinterNotReady && MenuWaitsOn(8)(s); },
+        std::chrono::seconds(8)));
+    // A hang check: the probe's own bound is about 2 s, the name server's patience 10 s.
+    EXPECT_LT(steady_clock::now() - chosen, std::chrono::seconds(6));
+    session.Type("f");
+    EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(0));
+  }
 }
 
 // A queue that asks for a login: the server takes "secret" and refuses anything else after 2.5 s, longer

@@ -4,9 +4,11 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/console/console.h"
+#include "platform/printing/server_lookup.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace platform {
@@ -24,8 +26,15 @@ PrintConnection* exchanging = nullptr;
 
 PrintConnection::PrintConnection(const CupsLibrary& cups) : cups_(cups) {
   const auto start = steady_clock::now();
-  http_ = cups_.connect(cups_.server(), cups_.port(), nullptr, AF_UNSPEC, cups_.encryption(), 1,
-                        static_cast<int>(kPrintServerTimeout.count()), BreakCancelFlag());
+  ServerAddresses server = LookUpServer(cups_.server(), cups_.port(), kPrintServerTimeout, Breaking::kYes);
+  using Outcome = ServerAddresses::Outcome;
+  if (server.outcome != Outcome::kLocal && server.outcome != Outcome::kFound) {
+    timedOut_ = server.outcome == Outcome::kTooSlow;
+    return;
+  }
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(kPrintServerTimeout - (steady_clock::now() - start));
+  http_ = cups_.connect(cups_.server(), cups_.port(), server.List(), AF_UNSPEC, cups_.encryption(), 1,
+                        std::max(1, static_cast<int>(left.count())), BreakCancelFlag());
   if (http_ == nullptr) {
     timedOut_ = !BreakPending() && steady_clock::now() - start >= kPrintServerTimeout;
     return;
