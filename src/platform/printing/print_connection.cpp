@@ -16,8 +16,12 @@ namespace {
 
 using std::chrono::steady_clock;
 
-// How often a wait looks at its clock: well within the last exchange's time.
-constexpr std::chrono::duration<double> kWaitSlice{0.01};
+// How often a wait looks at its clock. The printing library also takes it as the longest pause it
+// allows within an answer once the answer has begun, whatever the clock says: 10 ms would give up on a
+// busy server's answer half sent, so only the last exchange, which must end within its 40 ms, looks
+// that often.
+constexpr std::chrono::duration<double> kWaitSlice{0.1};
+constexpr std::chrono::duration<double> kLastExchangeSlice{0.01};
 
 // The connection whose exchange is under way: the one a login question is for.
 PrintConnection* exchanging = nullptr;
@@ -81,6 +85,7 @@ void PrintConnection::StartLastExchange() {
 }
 
 void PrintConnection::Start(std::chrono::milliseconds timeout, bool breakable) {
+  cups_.setTimeout(http_, (timeout < kWaitSlice ? kLastExchangeSlice : kWaitSlice).count(), KeepWaiting, this);
   silence_.Start(steady_clock::now(), timeout);
   breakable_ = breakable;
   timedOut_ = false;
