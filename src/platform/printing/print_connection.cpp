@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/console/console.h"
+#include "platform/printing/wait_signals.h"
 #include "platform/printing/server_lookup.h"
 #include "platform/terminal/terminal_signals.h"
 
@@ -115,10 +116,8 @@ std::optional<int> PrintConnection::Unsent() const {
 int PrintConnection::KeepWaiting(http_t*, void* connection) {
   auto& self = *static_cast<PrintConnection*>(connection);
   if (self.breakable_ && BreakPending()) return 0;
-  if (self.breakable_ && TerminalSignalPending()) {
-    // Ctrl-Z stops the program now, not when the wait ends; the stop is not the server's silence.
-    if (Console* console = ActiveConsole()) console->ActOnSignals();
-    self.silence_.Resumed(steady_clock::now());
+  if (self.breakable_ && StopIfSuspended()) {
+    self.silence_.Resumed(steady_clock::now());  // the stop is not the server's silence
     if (BreakPending()) return 0;
   }
   if (self.silence_.Look(steady_clock::now(), self.Unsent())) return 1;

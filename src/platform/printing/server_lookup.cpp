@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/printing/wait_signals.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace platform {
@@ -49,10 +50,13 @@ ServerAddresses LookUpServer(const char* server, int port, std::chrono::millisec
     delete lookup;
     return found;
   }
-  const auto deadline = steady_clock::now() + timeout;
+  auto deadline = steady_clock::now() + timeout;
   int state = EAI_INPROGRESS;
   while ((state = ::gai_error(&lookup->request)) == EAI_INPROGRESS) {
     if (broken() || steady_clock::now() >= deadline) break;
+    // Ctrl-Z stops the program now; the time stopped is not the name server's.
+    const auto beforeStop = steady_clock::now();
+    if (breaking == Breaking::kYes && StopIfSuspended()) deadline += steady_clock::now() - beforeStop;
     const timespec slice{0, static_cast<long>(std::chrono::nanoseconds(kLookSlice).count())};
     ::gai_suspend(requests, 1, &slice);
   }
