@@ -24,6 +24,19 @@ bool AnyReason(std::string_view reasons, Test test) {
   return false;
 }
 
+// The reasons the print service sets while it goes about its work, which do not keep a job from being
+// queued: it connects to the device, waits for a job to complete, hands a job on to another server.
+bool Informational(std::string_view reason) {
+  constexpr std::string_view kInformational[] = {
+      "connecting-to-device",     "cups-waiting-for-job-completed", "cups-remote-pending",
+      "cups-remote-pending-held", "processing-to-stop-point",        "moving-to-paused",
+  };
+  for (const std::string_view known : kInformational) {
+    if (reason == known) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::uint8_t PrinterStatusFor(const platform::DestinationView& destination) {
@@ -47,7 +60,7 @@ std::uint8_t PrinterStatusFor(const platform::DestinationView& destination) {
   }
   const bool working = destination.state == 3 || destination.state == 4;  // processing queues the job
   const bool onlyHarmlessReasons = !AnyReason(reasons, [](std::string_view r) {
-    return r != "none" && !EndsWith(r, "-report") && !EndsWith(r, "-warning");
+    return r != "none" && !EndsWith(r, "-report") && !EndsWith(r, "-warning") && !Informational(r);
   });
   // A reason with no severity of its own counts as an error, as the printing service's protocol has it.
   return working && onlyHarmlessReasons ? kPrinterReadyStatus : 0x88;

@@ -1,5 +1,6 @@
 #include "printed_pdf.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -28,16 +29,24 @@ double Attribute(const std::string& element, const std::string& name) {
   return std::strtod(element.c_str() + at + name.size() + 3, nullptr);
 }
 
-// Each sheet's height and the tops of its lines, from the layout pdftotext finds.
+// Each sheet's height and the tops of its lines, from the layout pdftotext finds. On a sheet turned to
+// landscape it gives the text's lines standing upright, one beside the other, in an order of its own:
+// there a line's place is across the sheet, and the places are sorted.
 std::vector<PrintedSheet> SheetLayouts(const std::string& html) {
   std::vector<PrintedSheet> sheets;
   for (std::size_t at = html.find("<page "); at != std::string::npos; at = html.find("<page ", at + 1)) {
     const std::size_t end = html.find("</page>", at);
     PrintedSheet sheet;
     sheet.height = Attribute(html.substr(at, html.find('>', at) - at), "height");
+    std::vector<double> tops;
     for (std::size_t line = html.find("<line ", at); line < end; line = html.find("<line ", line + 1)) {
-      sheet.lines.push_back({"", Attribute(html.substr(line, html.find('>', line) - line), "yMin")});
+      const std::string element = html.substr(line, html.find('>', line) - line);
+      const bool upright = Attribute(element, "yMax") - Attribute(element, "yMin") >
+                           Attribute(element, "xMax") - Attribute(element, "xMin");
+      tops.push_back(Attribute(element, upright ? "xMin" : "yMin"));
     }
+    std::sort(tops.begin(), tops.end());
+    for (const double top : tops) sheet.lines.push_back({"", top});
     sheets.push_back(sheet);
   }
   return sheets;
@@ -61,6 +70,10 @@ std::vector<std::vector<std::string>> SheetTexts(const std::string& text) {
 }
 
 }  // namespace
+
+std::vector<std::vector<std::string>> ReadPrintedPdfRows(const std::string& path) {
+  return SheetTexts(Pdftotext({"-layout"}, path));
+}
 
 std::vector<PrintedSheet> ReadPrintedPdf(const std::string& path) {
   std::vector<PrintedSheet> sheets = SheetLayouts(Pdftotext({"-bbox-layout"}, path));

@@ -10,15 +10,18 @@ namespace e2e {
 
 struct PrintedLine {
   std::string glyphs;
-  double top = 0;  // points from the top of the sheet
+  double top = 0;  // points from the top of the sheet, as its text reads
 };
 
 struct PrintedSheet {
-  double height = 0;
+  double height = 0;  // as its text reads
   std::vector<PrintedLine> lines;
 };
 
 // Throws std::runtime_error when pdftotext cannot read it.
 std::vector<PrintedSheet> ReadPrintedPdf(const std::string& path);
+// Each sheet's rows of text that are not empty, as they stand across the sheet (pages printed side by
+// side share a row).
+std::vector<std::vector<std::string>> ReadPrintedPdfRows(const std::string& path);
 
 }  // namespace e2e

@@ -1,9 +1,14 @@
 // The printed sheets, through the print server's real filter chain (plain text to PDF, the generic PDF
-// printer): on every paper, each sheet holds whole tests, in the file's order, a line every 12 points.
+// printer): on every paper and set-up, each sheet holds whole tests, in the file's order, a line every
+// 12 points.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
+#include <string>
 
 #include "known_seed.h"
 #include "output_menu.h"
@@ -22,15 +27,27 @@ constexpr int kTests = 255;
 
 struct Paper {
   const char* queue;
-  const char* pageSize;  // the PPD's name
-  int testsPerSheet;     // as many as fit between its margins
+  const char* pageSize;  // the PPD's name, the queue's default
+  int testsPerSheet;     // as many as fit between the margins of the page the text runs down
+  double sheetHeight;    // points, of the pages the PDF holds; 0: two pages side by side on each
+  const char* queueDefault = nullptr;  // set by the administrator (lpadmin -o)
+  const char* lpoptions = nullptr;     // the user's own line for the queue, which makes it their default
 };
 
 const Paper kPapers[] = {
-    {"a4", "A4", 21},
-    {"letter", "Letter", 20},
-    {"a5", "A5", 14},
-    {"a4borderless", "A4.Fullbleed", 23},
+    {"a4", "A4", 21, 842},
+    {"letter", "Letter", 20, 792},
+    {"a5", "A5", 14, 595},
+    {"a4borderless", "A4.Fullbleed", 23, 842},
+    // The user's paper and layout, as lp would print them.
+    {"a4user", "A4", 14, 595, nullptr, "Default a4user media=A5"},
+    {"a4pagesize", "A4", 13, 595, nullptr, "Default a4pagesize PageSize=A5 page-top=72"},
+    {"a4twoup", "A4", 21, 0, nullptr, "Default a4twoup number-up=2"},
+    // Landscape queues: the text runs along the long side, between the side margins (18 points).
+    {"executive", "Executive", 13, 522, "orientation-requested-default=4"},
+    {"a6", "A6", 7, 297, "orientation-requested-default=4"},
+    {"dl", "EnvDL", 7, 311, "orientation-requested-default=4"},
+    {"a5user", "A5", 10, 420, nullptr, "Default a5user orientation-requested=4"},
 };
 
 // Reads the glyph numbers of the text printer's font back as characters: each glyph stands for the
@@ -59,17 +76,48 @@ class GlyphReader {
   std::map<char, char> glyphsOf_;
 };
 
+// The pages printed two to a sheet, from the sheets' rows: the left page's lines, then the right's.
+// Their places are left out: the pages are scaled down.
+std::vector<PrintedSheet> PagesSideBySide(const std::vector<std::vector<std::string>>& sheets) {
+  std::vector<PrintedSheet> pages;
+  for (const std::vector<std::string>& rows : sheets) {
+    PrintedSheet left;
+    PrintedSheet right;
+    for (const std::string& row : rows) {
+      // The text printer's glyphs are control characters: only the gap between the pages is blank.
+      const std::size_t gap = row.find(' ');
+      left.lines.push_back({row.substr(0, gap), 0});
+      if (gap == std::string::npos) continue;
+      const std::size_t rightStart = row.find_first_not_of(' ', gap);
+      if (rightStart != std::string::npos) right.lines.push_back({row.substr(rightStart), 0});
+    }
+    pages.push_back(left);
+    if (!right.lines.empty()) pages.push_back(right);
+  }
+  return pages;
+}
+
 TEST(PrintedSheetsEndToEnd, EverySheetHoldsWholeTestsInTheFilesOrderOnEveryPaper) {
   PrintServer& server = PrintServer::Shared();
   server.Reset();
   test_support::TempFolder work;
-  for (const Paper& paper : kPapers) server.AddPdfQueue(paper.queue, paper.pageSize);
-  // Each run ends once the server has its job; the four queues render their jobs side by side.
+  for (const Paper& paper : kPapers) {
+    server.AddPdfQueue(paper.queue, paper.pageSize);
+    if (paper.queueDefault != nullptr) server.SetQueueDefault(paper.queue, paper.queueDefault);
+  }
+  // Each run ends once the server has its job; the queues render their jobs side by side.
   for (const Paper& paper : kPapers) {
     SCOPED_TRACE(paper.queue);
+    const test_support::TempFolder home;
+    std::optional<std::string> destination = paper.queue;
+    if (paper.lpoptions != nullptr) {
+      std::filesystem::create_directory(home.Path() / ".cups");
+      std::ofstream(home.Path() / ".cups" / "lpoptions") << paper.lpoptions << "\n";
+      destination.reset();
+    }
     test_support::PtyOptions options = FrozenClockOptions(
-        {{"CUPS_SERVER", server.SocketPath()}, {"CUPS_SERVERROOT", server.Folder()}, {"LPDEST", paper.queue},
-         {"PRINTER", std::nullopt}});
+        {{"CUPS_SERVER", server.SocketPath()}, {"CUPS_SERVERROOT", server.Folder()}, {"LPDEST", destination},
+         {"PRINTER", std::nullopt}, {"HOME", home.Path().string()}});
     options.workingDirectory = work.Path().string();
     PtySession session(options);
     ASSERT_TRUE(StartAtMenu(session, kTests));
@@ -84,9 +132,12 @@ TEST(PrintedSheetsEndToEnd, EverySheetHoldsWholeTestsInTheFilesOrderOnEveryPaper
   for (const Paper& paper : kPapers) {
     SCOPED_TRACE(paper.queue);
     ASSERT_TRUE(server.WaitUntilIdle(paper.queue, std::chrono::seconds(40)));
-    const std::vector<PrintedSheet> sheets = ReadPrintedPdf(server.PrintedFile(paper.queue));
+    const bool twoUp = paper.sheetHeight == 0;
+    const std::vector<PrintedSheet> sheets = twoUp ? PagesSideBySide(ReadPrintedPdfRows(server.PrintedFile(paper.queue)))
+                                                   : ReadPrintedPdf(server.PrintedFile(paper.queue));
     const int linesPerSheet = 2 * paper.testsPerSheet;
     EXPECT_EQ(static_cast<int>(sheets.size()), (kTests + paper.testsPerSheet - 1) / paper.testsPerSheet);
+    for (const PrintedSheet& sheet : sheets) ASSERT_NEAR(sheet.height, paper.sheetHeight, 1.0);
     GlyphReader reader;
     std::size_t next = 0;
     for (std::size_t s = 0; s < sheets.size(); ++s) {
@@ -99,7 +150,7 @@ TEST(PrintedSheetsEndToEnd, EverySheetHoldsWholeTestsInTheFilesOrderOnEveryPaper
       for (std::size_t l = 0; l < lines.size() && next < groups.size(); ++l, ++next) {
         ASSERT_TRUE(reader.Matches(lines[l].glyphs, groups[next])) << "line " << l + 1;
         // Two lines of groups 12 points apart, then the empty line: the next test 24 points further.
-        if (l > 0) {
+        if (l > 0 && !twoUp) {
           EXPECT_NEAR(lines[l].top - lines[l - 1].top, l % 2 == 1 ? 12.0 : 24.0, 0.01) << "line " << l + 1;
         }
       }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "known_seed.h"
 #include "output_menu.h"
@@ -13,6 +15,7 @@
 #include "screen_checks.h"
 #include "support/keys.h"
 #include "support/print_server.h"
+#include "support/slow_link.h"
 #include "support/temp_folder.h"
 
 namespace e2e {
@@ -121,6 +124,68 @@ TEST_F(PrinterEndToEnd, CtrlCInTheMiddleOfTheJobPrintsTheWholeTestsSentBeforeIt)
   EXPECT_EQ(printed, KnownSeedFile(printedTests));
   EXPECT_EQ(server_.PrintedJobs().size(), 1u);
   EXPECT_EQ(server_.PendingJobs(), "");
+}
+
+// A link that is slow but moving, and the program stopped for 2.5 s while it waits on it: the bounds
+// count the server's silence only, and the whole job prints.
+TEST_F(PrinterEndToEnd, ASlowLinkAndAStopOfTheProgramStillPrintTheWholeJob) {
+  constexpr int kCount = 40;  // 2,560 bytes: well over two seconds on the link
+  const std::size_t logStart = server_.LogSize();
+  AddDefaultQueue();
+  const test_support::SlowLink link((work_.Path() / "slow.sock").string(), server_.SocketPath());
+  PtySession session(Options(link.SocketPath()));
+  ASSERT_TRUE(StartAtMenu(session, kCount));
+  session.Type("p");
+  // Every test is with the link by now, and the program waits for the server to take the job's end.
+  ASSERT_TRUE(session.WaitUntil("the last test sent", [](const VtermScreen& s) { return ProgressShown(s) == kCount; }));
+  session.SendSignal(SIGSTOP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  session.SendSignal(SIGCONT);
+  // A hang check: the link takes the job in a few seconds.
+  ASSERT_EQ(session.WaitForExit(std::chrono::seconds(30)), ExitStatus::Code(0))
+      << session.Screen().Dump() << server_.LogFrom(logStart);
+  EXPECT_EQ(session.Screen().Row(9), "Printing test " + std::to_string(kCount));
+  ASSERT_TRUE(server_.WaitUntilIdle(kQueue));
+  EXPECT_EQ(server_.Printed(kQueue), KnownSeedFile(kCount));
+}
+
+// Ctrl-Z while the program waits on the link stops it at once, not when the wait ends; after fg the
+// job goes on and prints whole. From a shell, which has the job control.
+TEST_F(PrinterEndToEnd, CtrlZInAWaitOnTheServerStopsTheProgramAtOnceAndFgGoesOnWithTheJob) {
+  constexpr int kCount = 40;
+  AddDefaultQueue();
+  const test_support::SlowLink link((work_.Path() / "slow.sock").string(), server_.SocketPath());
+  test_support::PtyOptions options = Options(link.SocketPath());
+  options.command = {"/bin/bash", "--norc", "--noprofile", "-i"};
+  options.environment["PS1"] = "$ ";
+  options.environment["HOME"] = work_.Path().string();
+  PtySession session(options);
+  session.Start();
+  ASSERT_TRUE(session.WaitUntil("the shell's prompt", [](const VtermScreen& s) { return s.Row(1) == "$"; }));
+  session.Type(std::string(MORSE_NUMBERS_BINARY) + "\r");
+  ASSERT_TRUE(session.WaitUntil("the count prompt", [](const VtermScreen& s) { return s.Row(3).starts_with("How many"); }));
+  session.Type(std::to_string(kCount) + "\rp");
+  ASSERT_TRUE(session.WaitUntil("the last test sent", [](const VtermScreen& s) { return ProgressShown(s) == kCount; }));
+  const auto suspended = std::chrono::steady_clock::now();
+  session.Type(test_support::keys::Ctrl('z'));
+  ASSERT_TRUE(session.WaitUntil("the shell says the job stopped", [](const VtermScreen& s) {
+    for (int row = 1; row <= s.Rows(); ++row) {
+      if (s.Row(row).find("Stopped") != std::string::npos) return true;
+    }
+    return false;
+  }));
+  // Within 100 ms; the bound leaves room for a loaded machine and still fails a stop that waits for
+  // the link's seconds.
+  EXPECT_LT(std::chrono::steady_clock::now() - suspended, std::chrono::milliseconds(900));
+  session.Type("fg\r");
+  ASSERT_TRUE(session.WaitUntil("the job done and the shell back", [](const VtermScreen& s) {
+    // The program ends after the blank that follows the number, where the shell's prompt then stands.
+    return s.Row(9) == "Printing test " + std::to_string(kCount) + " $";
+  }, std::chrono::seconds(30))) << session.Screen().Dump();
+  ASSERT_TRUE(server_.WaitUntilIdle(kQueue));
+  EXPECT_EQ(server_.Printed(kQueue), KnownSeedFile(kCount));
+  session.Type("exit\r");
+  EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(0));
 }
 
 struct NotReady {

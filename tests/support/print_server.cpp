@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "support/child_environment.h"
+#include "support/private_mounts.h"
 #include "support/run_command.h"
 
 namespace test_support {
@@ -69,6 +70,12 @@ std::string CupsdConf(const std::string& socketPath) {
          "BrowseLocalProtocols none\n"
          "WebInterface No\n"
          "DefaultAuthType None\n"
+         "<Location /printers/" + std::string(PrintServer::kLockedQueue) + ">\n"
+         "  AuthType Basic\n"
+         "  Require valid-user\n"
+         "  Order allow,deny\n"
+         "  Allow all\n"
+         "</Location>\n"
          "ErrorPolicy abort-job\n"  // a failed job must not stop the queue for the tests after it
          "<Location />\n"
          "  Order allow,deny\n"
@@ -98,7 +105,8 @@ std::string CupsFilesConf(const fs::path& folder) {
          "AccessLog " + f + "/log/access_log\n"
          "PageLog " + f + "/log/page_log\n"
          "Printcap " + f + "/printcap\n"
-         "FileDevice Yes\n";
+         "FileDevice Yes\n"
+         "PeerCred Off\n";  // a login is asked for: the local socket does not stand for one
 }
 
 // The filter runs as the server's user (lp); it notes the job for PrintedJobs, then copies the
@@ -312,6 +320,38 @@ void PrintServer::AddPdfQueue(const std::string& name, const std::string& pageSi
   Admin({"lpadmin", "-h", socketPath_, "-p", name, "-E", "-v", "file://" + PrintedFile(name), "-P",
          kGenericPdfPpd, "-o", "PageSize=" + pageSize});
   if (std::find(queues_.begin(), queues_.end(), name) == queues_.end()) queues_.push_back(name);
+}
+
+void PrintServer::SetQueueDefault(const std::string& name, const std::string& option) {
+  Admin({"lpadmin", "-h", socketPath_, "-p", name, "-o", option});
+}
+
+void PrintServer::SpoolOnSmallFileSystem(std::size_t bytes) {
+  const fs::path spool = fs::path(folder_) / "spool";
+  MountSmallFileSystem(spool.string(), bytes);
+  fs::create_directory(spool / "tmp");
+  fs::permissions(spool / "tmp", fs::perms::all | fs::perms::sticky_bit);
+}
+
+void PrintServer::AcceptLogin(const std::string& password, std::chrono::milliseconds refusalDelay) {
+  const fs::path folder = folder_;
+  const fs::perms program = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec;
+  const double delay = std::chrono::duration<double>(refusalDelay).count();
+  // The password comes on standard input, ended by a NUL.
+  WriteFile(folder / "check-password",
+            "#!/bin/sh\n"
+            "given=$(tr -d '\\000')\n"
+            "[ \"$given\" = '" + password + "' ] && exit 0\n"
+            "sleep " + std::to_string(delay) + "\n"
+            "exit 1\n",
+            program);
+  WriteFile(folder / "pam-cups",
+            "auth required pam_exec.so quiet expose_authtok " + (folder / "check-password").string() + "\n"
+            "account required pam_permit.so\n"
+            "session required pam_permit.so\n",
+            program);
+  PutFileOver((folder / "pam-cups").string(), "/etc/pam.d/cups");
 }
 
 void PrintServer::Reset() {

@@ -21,6 +21,9 @@ struct PrintedJob {
 
 class PrintServer {
  public:
+  // The queue of this name asks for a login (Basic) for everything, job creation included.
+  static constexpr const char* kLockedQueue = "locked";
+
   // The one server of the test binary, started on first use and stopped at exit; the binary's printing
   // library is pointed at it on that first use.
   static PrintServer& Shared();
@@ -41,6 +44,15 @@ class PrintServer {
   // sheets of `pageSize` (its PPD's names: A4, Letter, A4.Fullbleed ...), writing the PDF to
   // PrintedFile(name).
   void AddPdfQueue(const std::string& name, const std::string& pageSize);
+  // Sets one of the queue's defaults as an administrator does (lpadmin -o name=value).
+  void SetQueueDefault(const std::string& name, const std::string& option);
+  // Puts the server's spool on a file system of its own, of `bytes`, that a job fills up; the test
+  // must have entered private mounts (private_mounts.h) before the server started.
+  void SpoolOnSmallFileSystem(std::size_t bytes);
+  // Makes the server take `password` for any user's login and refuse any other after `refusalDelay`,
+  // as servers wait before they refuse; the test must have entered private mounts before the server
+  // started.
+  void AcceptLogin(const std::string& password, std::chrono::milliseconds refusalDelay);
   // Back to a server without queues (so without a default destination) that has printed nothing.
   void Reset();
   void MakeDefault(const std::string& name);

@@ -18,6 +18,9 @@ inline Console* StartedConsole() { return ActiveConsole(); }
 inline Console& TheConsole() { return *ActiveConsole(); }
 }  // namespace detail
 
+// Whether there is a console to ask the user something on.
+inline bool ConsoleStarted() { return detail::StartedConsole() != nullptr; }
+
 inline void SetForeground(std::uint8_t colour) { detail::TheConsole().SetForeground(colour); }
 inline void ClearScreen() { detail::TheConsole().ClearScreen(); }
 inline void ClearToEndOfLine() { detail::TheConsole().ClearToEndOfLine(); }

@@ -25,9 +25,14 @@ bool Load(CupsLibrary& cups) {
          Find(library, "cupsFreeDestInfo", cups.freeDestInfo) &&
          Find(library, "ippGetCollection", cups.getCollection) &&
          Find(library, "ippFindAttribute", cups.findAttribute) && Find(library, "ippGetInteger", cups.getInteger) &&
+         Find(library, "ippAttributeString", cups.attributeString) &&
+         Find(library, "cupsGetDestMediaByName", cups.mediaByName) &&
+         Find(library, "cupsAddOption", cups.addOption) && Find(library, "cupsFreeOptions", cups.freeOptions) &&
+         Find(library, "cupsSetPasswordCB2", cups.setPasswordCallback) &&
          Find(library, "cupsCreateJob", cups.createJob) && Find(library, "cupsStartDocument", cups.startDocument) &&
          Find(library, "cupsWriteRequestData", cups.writeRequestData) &&
          Find(library, "cupsFinishDocument", cups.finishDocument) && Find(library, "cupsLastError", cups.lastError) &&
+         Find(library, "httpGetStatus", cups.httpStatus) &&
          Find(library, "ippNewRequest", cups.newRequest) && Find(library, "ippAddString", cups.addString) &&
          Find(library, "ippLength", cups.length) && Find(library, "ippWrite", cups.write) &&
          Find(library, "ippDelete", cups.deleteRequest) && Find(library, "httpClearFields", cups.clearFields) &&

@@ -28,12 +28,20 @@ struct CupsLibrary {
   decltype(&::ippGetCollection) getCollection;
   decltype(&::ippFindAttribute) findAttribute;
   decltype(&::ippGetInteger) getInteger;
+  decltype(&::ippAttributeString) attributeString;
+  decltype(&::cupsGetDestMediaByName) mediaByName;
+  // The job's options.
+  decltype(&::cupsAddOption) addOption;
+  decltype(&::cupsFreeOptions) freeOptions;
+  // A login the server asks for.
+  decltype(&::cupsSetPasswordCB2) setPasswordCallback;
   // The job.
   decltype(&::cupsCreateJob) createJob;
   decltype(&::cupsStartDocument) startDocument;
   decltype(&::cupsWriteRequestData) writeRequestData;
   decltype(&::cupsFinishDocument) finishDocument;
   decltype(&::cupsLastError) lastError;
+  decltype(&::httpGetStatus) httpStatus;
   // A request sent without waiting for the server (the cancel of a job cut short).
   decltype(&::ippNewRequest) newRequest;
   decltype(&::ippAddString) addString;

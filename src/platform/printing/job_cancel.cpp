@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/printing/server_lookup.h"
+
 namespace platform {
 namespace {
 
@@ -26,7 +28,9 @@ void Post(const CupsLibrary& cups, http_t* http, ipp_t* request) {
 }  // namespace
 
 void SendCancelJob(const CupsLibrary& cups, int jobId) {
-  http_t* http = cups.connect(cups.server(), cups.port(), nullptr, AF_UNSPEC, cups.encryption(), 1,
+  ServerAddresses server = LookUpServer(cups.server(), cups.port(), kCancelWait, Breaking::kNo);
+  if (server.outcome != ServerAddresses::Outcome::kLocal && server.outcome != ServerAddresses::Outcome::kFound) return;
+  http_t* http = cups.connect(cups.server(), cups.port(), server.List(), AF_UNSPEC, cups.encryption(), 1,
                               static_cast<int>(kCancelWait.count()), nullptr);
   if (http == nullptr) return;
   char jobUri[64];

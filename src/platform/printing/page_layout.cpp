@@ -32,6 +32,18 @@ std::optional<TextArea> WholeTestTextArea(const Sheet& sheet) {
   return TextArea{static_cast<int>(top), static_cast<int>(bottom)};
 }
 
+Sheet SheetFor(const Paper& paper, int orientation) {
+  if (orientation != 4 && orientation != 5) return {paper.length, paper.top, paper.bottom};
+  const double sides = std::max(paper.left, paper.right);
+  return {paper.width, sides, sides};
+}
+
+Sheet WithLeastMargins(Sheet sheet, std::optional<double> pageTop, std::optional<double> pageBottom) {
+  if (pageTop) sheet.topMargin = std::max(sheet.topMargin, *pageTop);
+  if (pageBottom) sheet.bottomMargin = std::max(sheet.bottomMargin, *pageBottom + kLinePitch);
+  return sheet;
+}
+
 double PointsFromHundredthsOfMillimetre(int hundredths) { return hundredths * 72.0 / 2540.0; }
 
 }  // namespace platform

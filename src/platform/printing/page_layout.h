@@ -21,6 +21,24 @@ struct Sheet {
   double bottomMargin = 0;
 };
 
+// A paper as the print server gives it, in points: its size and the margins its printer cannot print on.
+struct Paper {
+  double width = 0;
+  double length = 0;
+  double top = 0;
+  double bottom = 0;
+  double left = 0;
+  double right = 0;
+};
+
+// The sheet that text runs down on `paper` printed in `orientation` (the job's orientation-requested:
+// 4 and 5 turn the text to run along the paper's long side, which keeps it clear of both side margins).
+Sheet SheetFor(const Paper& paper, int orientation);
+
+// The sheet with margins no smaller than a page-top and page-bottom the user or the administrator set
+// (points; none where they set none). Their bottom margin holds even the empty line that ends a test.
+Sheet WithLeastMargins(Sheet sheet, std::optional<double> pageTop, std::optional<double> pageBottom);
+
 // The text area as the job options page-top and page-bottom give it: its margins, in whole points
 // (the options are integers).
 struct TextArea {

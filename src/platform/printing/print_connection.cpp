@@ -1,7 +1,15 @@
 #include "platform/printing/print_connection.h"
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/console/console_ops.h"
+#include "platform/printing/wait_signals.h"
+#include "platform/printing/server_lookup.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace platform {
@@ -9,23 +17,48 @@ namespace {
 
 using std::chrono::steady_clock;
 
-// How often a wait looks at its clock: well within the last exchange's time.
-constexpr std::chrono::duration<double> kWaitSlice{0.01};
+// How often a wait looks at its clock. The printing library also takes it as the longest pause it
+// allows within an answer once the answer has begun, whatever the clock says: 10 ms would give up on a
+// busy server's answer half sent, so only the last exchange, which must end within its 40 ms, looks
+// that often.
+constexpr std::chrono::duration<double> kWaitSlice{0.1};
+constexpr std::chrono::duration<double> kLastExchangeSlice{0.01};
+
+// The connection whose exchange is under way: the one a login question is for.
+PrintConnection* exchanging = nullptr;
 
 }  // namespace
 
 PrintConnection::PrintConnection(const CupsLibrary& cups) : cups_(cups) {
   const auto start = steady_clock::now();
-  http_ = cups_.connect(cups_.server(), cups_.port(), nullptr, AF_UNSPEC, cups_.encryption(), 1,
-                        static_cast<int>(kPrintServerTimeout.count()), BreakCancelFlag());
+  ServerAddresses server = LookUpServer(cups_.server(), cups_.port(), kPrintServerTimeout, Breaking::kYes);
+  using Outcome = ServerAddresses::Outcome;
+  if (server.outcome != Outcome::kLocal && server.outcome != Outcome::kFound) {
+    timedOut_ = server.outcome == Outcome::kTooSlow;
+    return;
+  }
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(kPrintServerTimeout - (steady_clock::now() - start));
+  http_ = cups_.connect(cups_.server(), cups_.port(), server.List(), AF_UNSPEC, cups_.encryption(), 1,
+                        std::max(1, static_cast<int>(left.count())), BreakCancelFlag());
   if (http_ == nullptr) {
     timedOut_ = !BreakPending() && steady_clock::now() - start >= kPrintServerTimeout;
     return;
   }
   cups_.setTimeout(http_, kWaitSlice.count(), KeepWaiting, this);
+  cups_.setPasswordCallback(AnswerLogin, nullptr);
+}
+
+http_status_t PrintConnection::UnreadAnswer() const {
+  char start[16] = {};  // "HTTP/1.1 413 "
+  const ssize_t got = ::recv(cups_.fd(http_), start, sizeof start - 1, MSG_PEEK | MSG_DONTWAIT);
+  int status = 0;
+  if (got <= 0 || std::sscanf(start, "HTTP/%*d.%*d %d", &status) != 1) return HTTP_STATUS_ERROR;
+  return static_cast<http_status_t>(status);
 }
 
 PrintConnection::~PrintConnection() {
+  password_.Wipe();
+  if (exchanging == this) exchanging = nullptr;
   if (http_ == nullptr) return;
   EndExchange();
   cups_.close(http_);
@@ -37,7 +70,10 @@ void PrintConnection::StartExchange() {
   if (BreakPending()) ::shutdown(cups_.fd(http_), SHUT_RDWR);  // Ctrl-C came before the request
 }
 
-void PrintConnection::EndExchange() { ShutDownAtBreak(-1); }
+void PrintConnection::EndExchange() {
+  ShutDownAtBreak(-1);
+  password_.Wipe();  // the library keeps its own form of it for the connection's later requests
+}
 
 void PrintConnection::StartWrite() {
   EndExchange();
@@ -50,15 +86,40 @@ void PrintConnection::StartLastExchange() {
 }
 
 void PrintConnection::Start(std::chrono::milliseconds timeout, bool breakable) {
-  deadline_ = steady_clock::now() + timeout;
+  cups_.setTimeout(http_, (timeout < kWaitSlice ? kLastExchangeSlice : kWaitSlice).count(), KeepWaiting, this);
+  silence_.Start(steady_clock::now(), timeout);
   breakable_ = breakable;
   timedOut_ = false;
+  exchanging = this;
+}
+
+const char* PrintConnection::AnswerLogin(const char* question, http_t*, const char*, const char*, void*) {
+  PrintConnection* self = exchanging;
+  if (self == nullptr || !ConsoleStarted() || !self->breakable_ || BreakPending()) return nullptr;
+  if (self->loginGivenUp_ || self->logins_ == kLoginTries) return nullptr;  // refused three times
+  ++self->logins_;
+  if (!AskPassword(question, self->password_)) {
+    self->loginGivenUp_ = true;  // for the connection's later requests too
+    return nullptr;
+  }
+  self->silence_.Start(steady_clock::now(), kLoginAnswerTimeout);
+  return self->password_.text;
+}
+
+std::optional<int> PrintConnection::Unsent() const {
+  int bytes = 0;
+  if (::ioctl(cups_.fd(http_), SIOCOUTQ, &bytes) != 0) return std::nullopt;
+  return bytes;
 }
 
 int PrintConnection::KeepWaiting(http_t*, void* connection) {
   auto& self = *static_cast<PrintConnection*>(connection);
   if (self.breakable_ && BreakPending()) return 0;
-  if (steady_clock::now() < self.deadline_) return 1;
+  if (self.breakable_ && StopIfSuspended()) {
+    self.silence_.Resumed(steady_clock::now());  // the stop is not the server's silence
+    if (BreakPending()) return 0;
+  }
+  if (self.silence_.Look(steady_clock::now(), self.Unsent())) return 1;
   self.timedOut_ = true;
   return 0;
 }

@@ -1,6 +1,9 @@
 #pragma once
-// One connection to the print server, every wait of which is bounded. An exchange with the server (a
-// request and its answer, or a write) gives up when it has not ended within its time. While a request
+// One connection to the print server, every wait of which is bounded. A login the server asks for is
+// asked on the program's own screen (password_question.h); an empty answer, or a fourth refusal,
+// gives the request up (not allowed). An exchange with the server (a
+// request and its answer, or a write) gives up when the server has been silent for its time (see
+// silence_bound.h); Ctrl-Z during a wait stops the program at once. While a request
 // is under way, Ctrl-C shuts the socket down, which ends any wait of the printing library on it at
 // once: the library waits up to a second for a request's go-ahead without looking at the clock. A
 // write that waits for the server gives up at Ctrl-C at its next look at the clock; one that the
@@ -8,8 +11,11 @@
 // run's end can still finish the job on it.
 
 #include <chrono>
+#include <optional>
 
 #include "platform/printing/cups_library.h"
+#include "platform/printing/password_question.h"
+#include "platform/printing/silence_bound.h"
 
 namespace platform {
 
@@ -21,6 +27,11 @@ inline constexpr std::chrono::milliseconds kPrintServerTimeout{2000};
 // a few milliseconds. With the cancel that follows where it fails (job_cancel.cpp, twice 25 ms), the
 // run still ends within 100 ms of Ctrl-C.
 inline constexpr std::chrono::milliseconds kLastExchangeTimeout{40};
+// How long the server may take over its answer to a login: servers wait a few seconds before they
+// refuse a wrong password.
+inline constexpr std::chrono::milliseconds kLoginAnswerTimeout{6000};
+// How many times a login is asked on one connection before it is given up.
+inline constexpr int kLoginTries = 3;
 
 class PrintConnection {
  public:
@@ -41,18 +52,27 @@ class PrintConnection {
   void StartWrite();
   // Starts the exchange that ends the run: kLastExchangeTimeout, and Ctrl-C does not cut it.
   void StartLastExchange();
+  // The status of an answer that has come but was not read (HTTP_STATUS_ERROR for none).
+  http_status_t UnreadAnswer() const;
   // The connect or the last exchange ran out of time.
   bool TimedOut() const { return timedOut_; }
 
  private:
   static int KeepWaiting(http_t*, void* connection);
+  static const char* AnswerLogin(const char* question, http_t*, const char* method, const char* resource, void*);
   void Start(std::chrono::milliseconds timeout, bool breakable);
+  std::optional<int> Unsent() const;  // the bytes still in the socket on their way to the server
 
   const CupsLibrary& cups_;
   http_t* http_ = nullptr;
-  std::chrono::steady_clock::time_point deadline_{};
+  SilenceBound silence_;
   bool breakable_ = true;  // a wait gives up at Ctrl-C
   bool timedOut_ = false;
+  // A login is asked for the connection, not for each request: the library keeps it for the requests
+  // after the first.
+  int logins_ = 0;
+  bool loginGivenUp_ = false;  // an empty answer
+  Password password_;
 };
 
 }  // namespace platform

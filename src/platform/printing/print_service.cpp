@@ -1,14 +1,14 @@
 #include "platform/printing/print_service.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "platform/console/console_ops.h"
-#include "platform/printing/destination_sheet.h"
 #include "platform/printing/job_cancel.h"
+#include "platform/printing/job_options.h"
+#include "platform/printing/job_sheet.h"
 #include "platform/printing/page_layout.h"
 #include "platform/printing/print_status_code.h"
 #include "platform/terminal/terminal_signals.h"
@@ -23,34 +23,17 @@ std::string OptionOf(const CupsLibrary& cups, const cups_dest_t& destination, co
   return value != nullptr ? value : "";
 }
 
-// The job's options: the text's usual look, which the layout counts on, and the text area that makes
-// each sheet hold whole tests. A queue that does not render text (a raw queue) ignores them.
-class JobOptions {
- public:
-  explicit JobOptions(const std::optional<Sheet>& sheet) {
-    Add("cpi", "10");
-    Add("lpi", "6");
-    const std::optional<TextArea> area = sheet ? WholeTestTextArea(*sheet) : std::nullopt;
-    if (!area) return;
-    std::snprintf(top_, sizeof top_, "%d", area->top);
-    std::snprintf(bottom_, sizeof bottom_, "%d", area->bottom);
-    Add("page-top", top_);
-    Add("page-bottom", bottom_);
-  }
-  int Count() const { return count_; }
-  cups_option_t* Options() { return options_; }
-
- private:
-  // The library only reads the options.
-  void Add(const char* name, const char* value) {
-    options_[count_++] = {const_cast<char*>(name), const_cast<char*>(value)};
-  }
-
-  cups_option_t options_[4] = {};
-  int count_ = 0;
-  char top_[16] = {};
-  char bottom_[16] = {};
-};
+// Adds the program's own options: the text's usual look, which the layout counts on, and the text
+// area that makes each sheet hold whole tests. A queue that does not render text (a raw queue) ignores
+// them.
+void AddLayoutOptions(JobOptions& options, const std::optional<Sheet>& sheet) {
+  options.Set("cpi", "10");
+  options.Set("lpi", "6");
+  const std::optional<TextArea> area = sheet ? WholeTestTextArea(*sheet) : std::nullopt;
+  if (!area) return;
+  options.Set("page-top", std::to_string(area->top).c_str());
+  options.Set("page-bottom", std::to_string(area->bottom).c_str());
+}
 
 // The run's print job: its connection while its document is open, its destination, and its number
 // once the server has created it.
@@ -75,11 +58,19 @@ void AbandonJob() {
   ForgetJob();
 }
 
+// The server's answer: the one the library read, else one the server sent before it closed the
+// connection on a document it refused (its spool full: 413), which the library never reads.
+http_status_t AnswerStatus() {
+  if (!job.server->Connected()) return HTTP_STATUS_ERROR;
+  const http_status_t read = job.cups->httpStatus(job.server->Http());
+  return read != HTTP_STATUS_CONTINUE ? read : job.server->UnreadAnswer();
+}
+
 // The code a failed exchange records, the job being abandoned; none when Ctrl-C broke the wait.
 int Failed() {
   const int code = BreakPending()               ? 0
                    : job.server->TimedOut()     ? ETIMEDOUT
-                                                : IoCodeForPrintStatus(job.cups->lastError());
+                                                : IoCodeForPrintStatus(job.cups->lastError(), AnswerStatus());
   AbandonJob();
   return code;
 }
@@ -130,11 +121,11 @@ int OpenPrintJob() {
   cups_dest_t* destination = cups->getNamedDest(http, nullptr, nullptr);
   if (destination == nullptr) return Failed();
   job.destination = destination->name;
+  JobOptions options(*cups, *destination);
   job.server->StartExchange();
-  const std::optional<Sheet> sheet = DefaultSheet(*cups, http, *destination);
+  AddLayoutOptions(options, JobSheet(*cups, http, *destination, options));
   cups->freeDests(1, destination);
   if (BreakPending() || job.server->TimedOut()) return Failed();
-  JobOptions options(sheet);
   job.server->StartExchange();
   job.id = cups->createJob(http, job.destination.c_str(), kJobTitle, options.Count(), options.Options());
   if (job.id == 0) return Failed();

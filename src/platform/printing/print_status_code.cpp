@@ -6,7 +6,8 @@
 
 namespace platform {
 
-int IoCodeForPrintStatus(ipp_status_t status) {
+int IoCodeForPrintStatus(ipp_status_t status, http_status_t answer) {
+  if (answer == HTTP_STATUS_REQUEST_TOO_LARGE) return kDiskFull;
   switch (status) {
     case IPP_STATUS_ERROR_FORBIDDEN:
     case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
@@ -19,7 +20,8 @@ int IoCodeForPrintStatus(ipp_status_t status) {
     case IPP_STATUS_ERROR_GONE:
       return ENOENT;
     case IPP_STATUS_ERROR_REQUEST_ENTITY:
-      return IoCodeFor(EFBIG);  // the device takes no more: the code of a full disk
+    case IPP_STATUS_ERROR_REQUEST_VALUE:  // what the library makes of HTTP 413
+      return kDiskFull;
     case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
       return ECONNREFUSED;  // also the library's word for a server it could not reach
     case IPP_STATUS_ERROR_JOB_CANCELED:

@@ -58,3 +58,37 @@ TEST(PageLayoutTest, ASheetTooSmallForOneTestIsLeftAsTheServerLaysItOut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PageLayoutTest, LandscapeRunsTheTextAlongTheLongSideBetweenTheSideMargins) {
+  const platform::Paper a6{297.6, 419.5, 36, 30, 18, 12};
+  const struct {
+    int orientation;
+    Sheet sheet;
+  } cases[] = {{3, {419.5, 36, 30}}, {6, {419.5, 36, 30}}, {4, {297.6, 18, 18}}, {5, {297.6, 18, 18}}};
+  for (const auto& [orientation, expected] : cases) {
+    const Sheet sheet = platform::SheetFor(a6, orientation);
+    EXPECT_DOUBLE_EQ(sheet.length, expected.length) << orientation;
+    EXPECT_DOUBLE_EQ(sheet.topMargin, expected.topMargin) << orientation;
+    EXPECT_DOUBLE_EQ(sheet.bottomMargin, expected.bottomMargin) << orientation;
+  }
+}
+
+TEST(PageLayoutTest, MarginsTheUserSetAreTheLeastTheTextAreaGets) {
+  const Sheet a4{842, 36, 36};
+  for (const double userTop : {10.0, 36.0, 72.0, 100.5}) {
+    for (const double userBottom : {0.0, 36.0, 50.0, 144.0}) {
+      const std::optional<TextArea> area =
+          platform::WholeTestTextArea(platform::WithLeastMargins(a4, userTop, userBottom));
+      ASSERT_TRUE(area.has_value());
+      EXPECT_GE(area->top, std::floor(userTop)) << userTop << " " << userBottom;
+      EXPECT_GE(area->top, 36);
+      EXPECT_GE(area->bottom, userBottom) << userTop << " " << userBottom;
+    }
+  }
+  const Sheet untouched = platform::WithLeastMargins(a4, std::nullopt, std::nullopt);
+  EXPECT_EQ(platform::WholeTestTextArea(untouched)->bottom, platform::WholeTestTextArea(a4)->bottom);
+}
+
+}  // namespace

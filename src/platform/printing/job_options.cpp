@@ -1,0 +1,28 @@
+#include "platform/printing/job_options.h"
+
+#include <cstdlib>
+
+namespace platform {
+
+JobOptions::JobOptions(const CupsLibrary& cups, const cups_dest_t& destination) : cups_(cups) {
+  for (int i = 0; i < destination.num_options; ++i) {
+    Set(destination.options[i].name, destination.options[i].value);
+  }
+}
+
+JobOptions::~JobOptions() { cups_.freeOptions(count_, options_); }
+
+const char* JobOptions::Get(const char* name) const { return cups_.getOption(name, count_, options_); }
+
+std::optional<double> JobOptions::Number(const char* name) const {
+  const char* text = Get(name);
+  if (text == nullptr) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  if (end == text) return std::nullopt;
+  return value;
+}
+
+void JobOptions::Set(const char* name, const char* value) { count_ = cups_.addOption(name, value, count_, &options_); }
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+// A slow link in front of the private print server: it passes everything on, the server's answers at
+// once, the client's bytes, but for the first few requests of a connection, at 1,000 a second (64
+// every 64 ms), so that a whole job takes
+// the server seconds to read while the bytes keep moving; they wait in the client's socket meanwhile,
+// as on a slow network. It serves on its own Unix socket, from a thread of its own.
+
+#include <cstddef>
+#include <string>
+#include <thread>
+
+namespace test_support {
+
+class SlowLink {
+ public:
+  static constexpr int kBytesPerSecond = 1000;
+  static constexpr std::size_t kFastBytes = 2048;  // of each connection, passed at once: its first requests
+
+  SlowLink(std::string socketPath, std::string serverSocketPath);
+  ~SlowLink();
+  SlowLink(const SlowLink&) = delete;
+  SlowLink& operator=(const SlowLink&) = delete;
+
+  const std::string& SocketPath() const { return socketPath_; }
+
+ private:
+  void Serve();
+
+  std::string socketPath_;
+  std::string serverSocketPath_;
+  int listener_ = -1;
+  int stopPipe_[2] = {-1, -1};
+  std::thread thread_;
+};
+
+}  // namespace test_support
