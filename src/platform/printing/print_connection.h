@@ -50,7 +50,7 @@ class PrintConnection {
 
   const CupsLibrary& cups_;
   http_t* http_ = nullptr;
-  std::chrono::steady_clock::time_point deadline_{};
+  std::chrono::steady_clock::time_point deadline_;
   bool breakable_ = true;  // a wait gives up at Ctrl-C
   bool timedOut_ = false;
 };

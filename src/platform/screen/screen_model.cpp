@@ -53,7 +53,7 @@ void ScreenModel::GrowTo(int columns, int rows) {
   std::vector<Cell> grown(static_cast<std::size_t>(columns * rows), Cell{' ', colour_});
   for (int row = 1; row <= rows_; ++row) {
     std::copy_n(cells_.begin() + static_cast<std::ptrdiff_t>(Index(1, row)), columns_,
-                grown.begin() + static_cast<std::ptrdiff_t>((row - 1) * columns));
+                grown.begin() + static_cast<std::ptrdiff_t>(row - 1) * columns);
   }
   cells_ = std::move(grown);
   columns_ = columns;
@@ -63,7 +63,7 @@ void ScreenModel::GrowTo(int columns, int rows) {
 void ScreenModel::ClearTo(int columns, int rows) {
   columns_ = columns;
   rows_ = rows;
-  cells_.assign(static_cast<std::size_t>(columns * rows), Cell{' ', colour_});
+  cells_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), Cell{' ', colour_});
   cursor_ = {1, 1};
 }
 

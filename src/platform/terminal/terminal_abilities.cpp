@@ -8,7 +8,8 @@ namespace {
 
 bool HasString(const char* name) {
   const char* value = tigetstr(const_cast<char*>(name));
-  return value != nullptr && value != reinterpret_cast<char*>(-1);
+  // terminfo says "not a string capability" with the address -1.
+  return value != nullptr && value != reinterpret_cast<char*>(-1);  // NOLINT(performance-no-int-to-ptr)
 }
 
 }  // namespace

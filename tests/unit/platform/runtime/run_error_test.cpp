@@ -58,7 +58,7 @@ TEST(RunChecks, TheStackGuardKnowsTheStackAsTheThreadLibraryDoes) {
   ASSERT_EQ(pthread_attr_getstack(&attributes, &lowest, &size), 0);
   pthread_attr_destroy(&attributes);
   platform::StartStackGuard();
-  EXPECT_EQ(platform::detail::stackLimit, reinterpret_cast<std::uintptr_t>(lowest) + 512 + 1024 + 32 * 1024);
+  EXPECT_EQ(platform::detail::stackLimit, reinterpret_cast<std::uintptr_t>(lowest) + 512 + 1024 + std::uintptr_t{32} * 1024);
 }
 
 TEST(RunChecksDeathTest, ARoutineWithTooLittleStackStopsWithError202) {
