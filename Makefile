@@ -28,7 +28,7 @@ VERSION := $(shell ./tools/version)
 DEBIAN_FLAGS := eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)" &&
 DEBIAN_BUILD := -DCMAKE_BUILD_TYPE=None
 
-.PHONY: run test test-release test-sanitized test-fuzz test-fresh build install package dist bench fuzz \
+.PHONY: run test test-release test-sanitized test-fuzz test-fresh build install package dist pictures bench fuzz \
         fuzz-build deps build-deps package-deps test-deps clean
 
 run: build
@@ -87,6 +87,13 @@ test-fresh:
 	./tools/test-fresh-root bookworm
 	./tools/test-fresh-root trixie
 
+# The README's pictures in doc/, made from the real program: a screen page, and an A4 sheet from the
+# print server's real filter chain.
+pictures: deps
+	$(DEBIAN_FLAGS) cmake -S . -B $(BUILD_DIR) -G Ninja $(DEBIAN_BUILD) -DBUILD_TESTING=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target make_pictures
+	./$(BUILD_DIR)/tests/make_pictures doc
+
 # libFuzzer targets, built with clang: `make fuzz` runs each for a few minutes (FUZZ_SECONDS).
 fuzz: deps fuzz-build
 	cmake --build $(FUZZ_DIR) --target fuzz-long
@@ -112,4 +119,4 @@ test-deps:
 	@./tools/install-missing $(TEST_PACKAGES)
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(BENCH_DIR)-debian-flags $(FUZZ_DIR)
