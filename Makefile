@@ -3,8 +3,9 @@
 
 # dpkg-dev gives the flags the program is built with (dpkg-buildflags), for `make run` as for the package.
 BUILD_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libcups2-dev dpkg-dev
-# The Debian package: debhelper builds it, file is what dh_strip and dh_shlibdeps run on the binary.
-PACKAGE_PACKAGES := debhelper file
+# The Debian package: debhelper builds it, dpkg-buildpackage wants build-essential, file is what dh_strip
+# and dh_shlibdeps run on the binary.
+PACKAGE_PACKAGES := build-essential debhelper file
 # The package test checks the package with lintian, hardening-check (devscripts) and blhc, and installs it
 # in a root made by mmdebstrap, where man (man-db) must find its page. The printed-sheet tests run the real
 # text-to-PDF filters and read the PDF back with poppler's tools. The fuzz targets need clang's runtime; the
