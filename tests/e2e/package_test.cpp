@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -89,6 +90,7 @@ fs::path PackageRootTarball() {
   const CommandResult made = RunTool(
       {std::string(MORSE_SOURCE_DIR) + "/tools/debian-root", "host", part.string(), "man-db"}, std::chrono::minutes(8));
   if (made.status != ExitStatus::Code(0)) {
+    std::cerr << "tools/debian-root: " << made.output << made.errors;
     fs::remove(part);
     return {};
   }
