@@ -1,13 +1,18 @@
 # The two commands of the README: `make run` and `make test`.
 # Both install only the Debian packages that are missing, then build with CMake and Ninja.
 
-# `make package` needs dpkg-dev (dpkg-shlibdeps) and file, which CPack runs on the binary.
-BUILD_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libcups2-dev dpkg-dev file
-# The package test checks the .deb with lintian and installs it in a root made by mmdebstrap, where man
-# (man-db) must find its page. The printed-sheet tests run the real text-to-PDF filters and read the
-# PDF back with poppler's pdftotext.
-TEST_PACKAGES  := libgtest-dev libvterm-dev ncurses-term faketime cups-daemon cups-client groff-base clang libclang-rt-14-dev \
-                  man-db lintian mmdebstrap cups-filters poppler-utils
+# dpkg-dev gives the flags the program is built with (dpkg-buildflags), for `make run` as for the package.
+BUILD_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libcups2-dev dpkg-dev
+# The Debian package: debhelper builds it, dpkg-buildpackage wants build-essential, file is what dh_strip
+# and dh_shlibdeps run on the binary.
+PACKAGE_PACKAGES := build-essential debhelper file
+# The package test checks the package with lintian, hardening-check (devscripts) and blhc, and installs it
+# in a root made by mmdebstrap, where man (man-db) must find its page. The printed-sheet tests run the real
+# text-to-PDF filters and read the PDF back with poppler's tools. The fuzz targets need clang's runtime; the
+# style checks clang-format and clang-tidy; the examples' test ebook2cw, and sox reading the MP3 back.
+TEST_PACKAGES  := libgtest-dev libvterm-dev ncurses-term faketime cups-daemon cups-client groff-base clang libclang-rt-dev \
+                  man-db lintian mmdebstrap cups-filters poppler-utils devscripts blhc clang-format clang-tidy \
+                  ebook2cw sox libsox-fmt-mp3
 
 BUILD_DIR := build
 ASAN_DIR  := build-asan
@@ -16,24 +21,42 @@ FUZZ_DIR  := build-fuzz
 JOBS      ?= $(shell nproc)
 
 PREFIX ?= /usr/local
+VERSION := $(shell ./tools/version)
 
-.PHONY: run test test-release test-sanitized test-fuzz test-fresh build install package bench fuzz fuzz-build \
-        deps build-deps test-deps clean
+# The flags Debian builds its packages with, every hardening feature on (as debian/rules asks), in the
+# environment of the configure step, which reads them. `make run` and the release suite build what the
+# package ships.
+DEBIAN_FLAGS := eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)" &&
+DEBIAN_BUILD := -DCMAKE_BUILD_TYPE=None
+
+.PHONY: run test test-release test-sanitized test-fuzz test-fresh build install package dist pictures bench fuzz \
+        fuzz-build deps build-deps package-deps test-deps clean
 
 run: build
 	./$(BUILD_DIR)/morse-numbers
 
-# The first configure leaves the tests out, so that `make run` needs only the build packages.
+# The first configure leaves the tests out, so that `make run` needs only the build packages. Every build
+# configures again, so that changed flags are built.
 build: build-deps
-	test -f $(BUILD_DIR)/CMakeCache.txt || cmake -S . -B $(BUILD_DIR) -G Ninja -DBUILD_TESTING=OFF
+	$(DEBIAN_FLAGS) cmake -S . -B $(BUILD_DIR) -G Ninja $(DEBIAN_BUILD) \
+	  $$(test -f $(BUILD_DIR)/CMakeCache.txt || echo -DBUILD_TESTING=OFF)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target morse-numbers
 
 # Honours PREFIX and DESTDIR, as `cmake --install` does.
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
 
-package: build
-	cd $(BUILD_DIR) && cpack
+# The Debian package, built as Debian builds it (dpkg-buildpackage, the suite included unless
+# DEB_BUILD_OPTIONS has nocheck), in $(BUILD_DIR)/package.
+package: deps
+	./tools/build-package $(BUILD_DIR)/package
+
+# The release tarball of the committed HEAD, the same bytes every time: git archive gives each file the
+# commit's time, and gzip -n leaves out a name and time of its own.
+dist:
+	mkdir -p $(BUILD_DIR)
+	git archive --format=tar --prefix=morse-numbers-$(VERSION)/ -o $(BUILD_DIR)/morse-numbers-$(VERSION).tar HEAD
+	gzip -n -9 -f $(BUILD_DIR)/morse-numbers-$(VERSION).tar
 
 # The builds of `make test` treat every compiler warning as an error.
 STRICT := -DMORSE_WERROR=ON
@@ -45,7 +68,7 @@ test: deps
 	$(MAKE) --keep-going -j1 test-release test-sanitized test-fuzz
 
 test-release:
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DBUILD_TESTING=ON $(STRICT)
+	$(DEBIAN_FLAGS) cmake -S . -B $(BUILD_DIR) -G Ninja $(DEBIAN_BUILD) -DBUILD_TESTING=ON $(STRICT)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
@@ -58,10 +81,19 @@ test-fuzz:
 	$(MAKE) fuzz-build FUZZ_OPTIONS="$(STRICT)"
 	cmake --build $(FUZZ_DIR) --target fuzz-smoke
 
-# `make test` again, in a new minimal Debian 12 root, as a fresh machine would run it (see the README).
+# `make test` again, in a new minimal root of Debian 12 and of Debian 13, as a fresh machine would run it
+# (see the README).
 test-fresh:
 	@./tools/install-missing git mmdebstrap
-	./tools/test-fresh-root
+	./tools/test-fresh-root bookworm
+	./tools/test-fresh-root trixie
+
+# The README's pictures in doc/, made from the real program: a screen page, and an A4 sheet from the
+# print server's real filter chain.
+pictures: deps
+	$(DEBIAN_FLAGS) cmake -S . -B $(BUILD_DIR) -G Ninja $(DEBIAN_BUILD) -DBUILD_TESTING=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target make_pictures
+	./$(BUILD_DIR)/tests/make_pictures doc
 
 # libFuzzer targets, built with clang: `make fuzz` runs each for a few minutes (FUZZ_SECONDS).
 fuzz: deps fuzz-build
@@ -76,13 +108,16 @@ bench: build-deps
 	@./tools/install-missing libbenchmark-dev
 	BUILD_DIR=$(BENCH_DIR) ./bench/run-benchmarks.sh
 
-deps: build-deps test-deps
+deps: build-deps package-deps test-deps
 
 build-deps:
 	@./tools/install-missing $(BUILD_PACKAGES)
+
+package-deps:
+	@./tools/install-missing $(PACKAGE_PACKAGES)
 
 test-deps:
 	@./tools/install-missing $(TEST_PACKAGES)
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(BENCH_DIR)-debian-flags $(FUZZ_DIR)

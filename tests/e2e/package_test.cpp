@@ -1,13 +1,18 @@
-// The Debian package: built with CPack from this build, passed by lintian, its dependencies and files,
-// and (as root, as in CI) installed with apt-get, run, and purged without a trace. The installing is
-// done in a throwaway Debian root, never on the machine that runs the tests.
+// The Debian package, built as Debian builds it (dpkg-buildpackage, through tools/build-package):
+// the same bits from two folders, at two times and under two umasks; nothing for lintian, blhc or
+// hardening-check to say; its files and dependencies; and (as root, as in CI) installed with apt-get,
+// run, and purged without a trace. The installing is done in a throwaway Debian root of this machine's
+// own release, never on the machine that runs the tests.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "program_under_test.h"
 #include "support/keys.h"
@@ -26,8 +31,14 @@ using test_support::ExitStatus;
 CommandResult RunTool(std::vector<std::string> command, std::chrono::seconds timeout = std::chrono::seconds(120)) {
   CommandOptions options;
   options.command = std::move(command);
+  options.environment = {{"PATH", test_support::kSystemPath}};
   options.timeout = timeout;
   return test_support::RunCommand(options);
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 // The names in a Depends field, without their versions.
@@ -43,18 +54,43 @@ std::set<std::string> PackageNames(const std::string& field) {
   return names;
 }
 
-// A minimal Debian 12 root with man-db, made once for this build folder: about 200 MB unpacked, and
-// making it takes a download.
+struct PackageBuild {
+  CommandResult run;  // its output is the build log
+  fs::path deb;
+  fs::path changes;
+};
+
+// The package built into `folder` without the suite (this suite is what it would run) and with no
+// SOURCE_DATE_EPOCH, as a packager's shell has none, under the given umask.
+PackageBuild BuildPackage(const fs::path& folder, const std::string& umask) {
+  CommandOptions options;
+  options.command = {"sh", "-c", "umask $0 && exec \"$@\" 2>&1", umask,
+                     std::string(MORSE_SOURCE_DIR) + "/tools/build-package", folder.string()};
+  const unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+  options.environment = {{"PATH", test_support::kSystemPath},
+                         {"DEB_BUILD_OPTIONS", "nocheck parallel=" + std::to_string(jobs)}};
+  options.timeout = std::chrono::minutes(10);
+  PackageBuild build{test_support::RunCommand(options), {}, {}};
+  const std::string stem = "morse-numbers_" MORSE_VERSION "_";
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(stem)) continue;
+    if (entry.path().extension() == ".deb") build.deb = entry.path();
+    if (entry.path().extension() == ".changes") build.changes = entry.path();
+  }
+  return build;
+}
+
+// A minimal root of this machine's Debian release with man-db, made once for this build folder: about
+// 200 MB unpacked, and making it takes a download.
 fs::path PackageRootTarball() {
-  const fs::path tarball = fs::path(MORSE_BUILD_DIR) / "package-root.tar";
+  fs::path tarball = fs::path(MORSE_BUILD_DIR) / "package-root.tar";
   if (fs::exists(tarball)) return tarball;
   const fs::path part = tarball.string() + ".part";
-  CommandOptions making;
-  making.command = {std::string(MORSE_SOURCE_DIR) + "/tools/debian-root", part.string(), "man-db"};
-  making.environment = {{"PATH", test_support::kSystemPath}};
-  making.timeout = std::chrono::minutes(8);
-  const CommandResult made = test_support::RunCommand(making);
+  const CommandResult made = RunTool(
+      {std::string(MORSE_SOURCE_DIR) + "/tools/debian-root", "host", part.string(), "man-db"}, std::chrono::minutes(8));
   if (made.status != ExitStatus::Code(0)) {
+    std::cerr << "tools/debian-root: " << made.output << made.errors;
     fs::remove(part);
     return {};
   }
@@ -62,36 +98,7 @@ fs::path PackageRootTarball() {
   return tarball;
 }
 
-TEST(PackageEndToEnd, PassesLintianAndInstallsAWorkingProgramWithItsManPageAndRemovesCleanly) {
-  test_support::TempFolder folder;
-  const CommandResult pack = RunTool({"cpack", "-G", "DEB", "-B", folder.Path().string(), "--config",
-                                      std::string(MORSE_BUILD_DIR) + "/CPackConfig.cmake"});
-  ASSERT_EQ(pack.status, ExitStatus::Code(0)) << pack.output << pack.errors;
-  fs::path package;
-  for (const auto& entry : fs::directory_iterator(folder.Path())) {
-    if (entry.path().extension() == ".deb") package = entry.path();
-  }
-  ASSERT_FALSE(package.empty()) << pack.output;
-  EXPECT_TRUE(package.filename().string().starts_with("morse-numbers_")) << package;
-
-  // Debian's own checker, with its default profile: not an error, not a warning.
-  const CommandResult lint = RunTool({"lintian", "--fail-on", "error,warning", package.string()});
-  EXPECT_EQ(lint.status, ExitStatus::Code(0)) << lint.output << lint.errors;
-  EXPECT_EQ(lint.output, "");
-
-  // The C++ runtime is linked in; the C library and terminfo are all the program loads at start.
-  const std::string depends = RunTool({"dpkg-deb", "-f", package.string(), "Depends"}).output;
-  EXPECT_EQ(PackageNames(depends), (std::set<std::string>{"libc6", "libtinfo6"})) << depends;
-  EXPECT_EQ(RunTool({"dpkg-deb", "-f", package.string(), "Recommends"}).output, "libcups2\n")
-      << "printing is loaded only when chosen";
-  const std::string contents = RunTool({"dpkg-deb", "-c", package.string()}).output;
-  for (const char* path : {"./usr/bin/morse-numbers", "./usr/share/man/man1/morse-numbers.1.gz",
-                           "./usr/share/doc/morse-numbers/README.md", "./usr/share/doc/morse-numbers/copyright",
-                           "./usr/share/doc/morse-numbers/changelog.gz"}) {
-    EXPECT_NE(contents.find(path), std::string::npos) << contents;
-  }
-
-  if (::geteuid() != 0) GTEST_SKIP() << "installing the package in a root of its own needs root, as CI has it";
+void ExpectInstallsRunsAndPurgesCleanly(const fs::path& package) {
   const fs::path tarball = PackageRootTarball();
   ASSERT_FALSE(tarball.empty()) << "cannot make a Debian root to install the package in";
   const test_support::ThrowawayRoot root(tarball);
@@ -116,11 +123,62 @@ TEST(PackageEndToEnd, PassesLintianAndInstallsAWorkingProgramWithItsManPageAndRe
 
   const CommandResult purge = root.Run({"apt-get", "purge", "-y", "-q", "-o", "Dpkg::Use-Pty=0", "morse-numbers"});
   ASSERT_EQ(purge.status, ExitStatus::Code(0)) << purge.output << purge.errors;
-  for (const char* path : {"usr/bin/morse-numbers", "usr/share/man/man1/morse-numbers.1.gz",
-                           "usr/share/doc/morse-numbers"}) {
+  for (const char* path :
+       {"usr/bin/morse-numbers", "usr/share/man/man1/morse-numbers.1.gz", "usr/share/doc/morse-numbers"}) {
     EXPECT_FALSE(fs::exists(root.Path() / path)) << path << " is left behind";
   }
   EXPECT_NE(root.Run({"dpkg", "-s", "morse-numbers"}).status, ExitStatus::Code(0));
+}
+
+TEST(PackageEndToEnd, BuildsTheSameHardenedLintianCleanPackageAnywhereAndInstallsRunsAndPurgesCleanly) {
+  test_support::TempFolder first;
+  test_support::TempFolder second;
+  const PackageBuild built = BuildPackage(first.Path() / "here", "022");
+  ASSERT_EQ(built.run.status, ExitStatus::Code(0)) << built.run.output;
+  ASSERT_FALSE(built.deb.empty()) << built.run.output;
+  ASSERT_FALSE(built.changes.empty()) << built.run.output;
+  const PackageBuild again = BuildPackage(second.Path() / "somewhere/else", "002");
+  ASSERT_EQ(again.run.status, ExitStatus::Code(0)) << again.run.output;
+  ASSERT_FALSE(again.deb.empty()) << again.run.output;
+  EXPECT_TRUE(ReadFile(built.deb) == ReadFile(again.deb))
+      << "the two builds differ: " << RunTool({"cmp", built.deb.string(), again.deb.string()}).output;
+
+  // Debian's checkers: lintian on the upload, with its default profile; blhc on the build log (every
+  // compiler and linker line got the flags); hardening-check on the shipped binary.
+  const CommandResult lint = RunTool({"lintian", "--fail-on", "error,warning", built.changes.string()});
+  EXPECT_EQ(lint.status, ExitStatus::Code(0)) << lint.output << lint.errors;
+  EXPECT_EQ(lint.output, "");
+  const fs::path log = first.Path() / "build.log";
+  std::ofstream(log) << built.run.output;
+  const CommandResult flags = RunTool({"blhc", "--all", log.string()});
+  EXPECT_EQ(flags.status, ExitStatus::Code(0)) << flags.output;
+  EXPECT_EQ(flags.output, "");
+  const fs::path unpacked = first.Path() / "unpacked";
+  ASSERT_EQ(RunTool({"dpkg-deb", "-x", built.deb.string(), unpacked.string()}).status, ExitStatus::Code(0));
+  // The five features every Debian release's flags give; hardening-check's verdict as a whole also counts
+  // features one release's compiler or hardening-check has and the other's lacks.
+  const std::string report = RunTool({"hardening-check", (unpacked / "usr/bin/morse-numbers").string()}).output;
+  for (const char* feature : {"Position Independent Executable: yes", "Stack protected: yes",
+                              "Fortify Source functions: yes", "Read-only relocations: yes", "Immediate binding: yes"}) {
+    EXPECT_NE(report.find(feature), std::string::npos) << report;
+  }
+
+  // The C++ runtime is linked in; the C library and terminfo are all the program loads at start.
+  const std::string depends = RunTool({"dpkg-deb", "-f", built.deb.string(), "Depends"}).output;
+  EXPECT_EQ(PackageNames(depends), (std::set<std::string>{"libc6", "libtinfo6"})) << depends;
+  EXPECT_EQ(RunTool({"dpkg-deb", "-f", built.deb.string(), "Recommends"}).output, "libcups2\n")
+      << "printing is loaded only when chosen";
+  EXPECT_EQ(RunTool({"dpkg-deb", "-f", built.deb.string(), "Version"}).output, MORSE_VERSION "\n");
+  const std::string contents = RunTool({"dpkg-deb", "-c", built.deb.string()}).output;
+  for (const char* path : {"./usr/bin/morse-numbers", "./usr/share/man/man1/morse-numbers.1.gz",
+                           "./usr/share/doc/morse-numbers/README.md.gz", "./usr/share/doc/morse-numbers/copyright",
+                           "./usr/share/doc/morse-numbers/changelog.gz"}) {
+    EXPECT_NE(contents.find(path), std::string::npos) << contents;
+  }
+  EXPECT_EQ(contents.find("rwxrwxr"), std::string::npos) << "folders and files as Debian wants them:\n" << contents;
+
+  if (::geteuid() != 0) GTEST_SKIP() << "installing the package in a root of its own needs root, as CI has it";
+  ExpectInstallsRunsAndPurgesCleanly(built.deb);
 }
 
 }  // namespace

@@ -88,6 +88,11 @@ struct WayOut {
 };
 
 void NoPreparation(Scene&) {}
+
+// A preparation that gives the program one resource limit.
+std::function<void(Scene&)> Limited(int resource, rlim_t value) {
+  return [resource, value](Scene& scene) { scene.options.limits = {{resource, value}}; };
+}
 void AtThePromptSend(PtySession& session, int signal) {
   ASSERT_TRUE(session.WaitUntil("the first prompt", PromptWaitsOn(3)));
   session.SendSignal(signal);
@@ -149,7 +154,7 @@ const WayOut kWaysOut[] = {
        EXPECT_FALSE(ScreenShows(session.Screen(), "Runtime error"));  // the report had nowhere to go
        EXPECT_TRUE(fs::is_character_file(scene.File()));
      }},
-    {"a limit on the file size", [](Scene& scene) { scene.options.limits = {{RLIMIT_FSIZE, 1024}}; },
+    {"a limit on the file size", Limited(RLIMIT_FSIZE, 1024),
      [](PtySession& session, Scene&) { session.Type("255\rf"); },
      ExitStatus::Code(101),
      [](PtySession& session, Scene& scene) {
@@ -204,11 +209,11 @@ const WayOut kWaysOut[] = {
     {"SIGALRM from outside at the prompt", NoPreparation,
      [](PtySession& session, Scene&) { AtThePromptSend(session, SIGALRM); }, ExitStatus::Signal(SIGALRM), nullptr},
     {"a stack of 64 KiB, too small for terminfo",
-     [](Scene& scene) { scene.options.limits = {{RLIMIT_STACK, 64 * 1024}}; },
+     Limited(RLIMIT_STACK, rlim_t{64} * 1024),
      [](PtySession&, Scene&) {}, ExitStatus::Code(202),
      [](PtySession& session, Scene&) { EXPECT_TRUE(session.Output().starts_with("Runtime error 202 at ")); }, true},
     {"five file descriptors, too few for the break's pipe",
-     [](Scene& scene) { scene.options.limits = {{RLIMIT_NOFILE, 5}}; },
+     Limited(RLIMIT_NOFILE, 5),
      [](PtySession&, Scene&) {}, ExitStatus::Code(1),
      [](PtySession& session, Scene&) {
        EXPECT_TRUE(session.Output().starts_with("morse-numbers: cannot watch for Ctrl-C: ")) << session.Output();

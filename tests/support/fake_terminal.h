@@ -77,7 +77,7 @@ class FakeTerminal final : public platform::TerminalPort {
   std::deque<Step> script_;
   VtermScreen screen_;
   platform::WindowSize size_;
-  std::chrono::steady_clock::time_point now_{};
+  std::chrono::steady_clock::time_point now_;
   std::string output_;
   int writeCalls_ = 0;
   int writeError_ = 0;

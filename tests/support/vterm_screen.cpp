@@ -59,14 +59,12 @@ VtermScreen::VtermScreen(int columns, int rows) : terminal_(vterm_new(rows, colu
   vterm_set_utf8(terminal_, 1);
   screen_ = vterm_obtain_screen(terminal_);
   // Only the bell is needed: cells and the cursor are read from libvterm when asked.
-  static const VTermScreenCallbacks callbacks = {.damage = nullptr,
-                                                 .moverect = nullptr,
-                                                 .movecursor = nullptr,
-                                                 .settermprop = nullptr,
-                                                 .bell = &VtermScreen::CountBell,
-                                                 .resize = nullptr,
-                                                 .sb_pushline = nullptr,
-                                                 .sb_popline = nullptr};
+  // Value-initialised, then the one member set: newer libvterm releases add members at the end.
+  static const VTermScreenCallbacks callbacks = [] {
+    VTermScreenCallbacks bellOnly{};
+    bellOnly.bell = &VtermScreen::CountBell;
+    return bellOnly;
+  }();
   vterm_screen_set_callbacks(screen_, &callbacks, this);
   // One screen only, so every reading sees all that was written; a switch to an alternate screen is for
   // the tests to look for in the bytes.

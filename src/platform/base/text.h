@@ -18,7 +18,7 @@ class Text {
   // Only the characters the text holds are copied; the rest of its room is never read.
   constexpr Text(const Text& other) { Assign(other.View()); }
   constexpr Text& operator=(const Text& other) {
-    Assign(other.View());
+    if (this != &other) Assign(other.View());  // assigning clears first, which would lose a text's own
     return *this;
   }
 

@@ -73,7 +73,7 @@ void NamedChannel::CreateFile() {
     RecordIoError(IoCodeFor(errno));
     return;
   }
-  struct stat status {};
+  struct stat status = {};
   if (::fstat(fd, &status) != 0) {
     RecordIoError(IoCodeFor(errno));
     CloseOnce(fd);

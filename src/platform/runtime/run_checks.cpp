@@ -33,7 +33,8 @@ std::uintptr_t LowestFromThreadLibrary() {
 // The kernel puts the program's file name last on the new stack, just below the stack's top end, and
 // the stack may grow down from that end by its resource limit.
 std::uintptr_t LowestFromStackTop() {
-  const auto* fileName = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+  // getauxval gives every entry as a number, the file name's address too.
+  const auto* fileName = reinterpret_cast<const char*>(getauxval(AT_EXECFN));  // NOLINT(performance-no-int-to-ptr)
   rlimit limit{};
   if (fileName == nullptr || getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
   const std::uintptr_t page = getauxval(AT_PAGESZ);

@@ -8,7 +8,8 @@
 #include "platform/runtime/run_end.h"
 #include "platform/system/io_calls.h"
 
-extern "C" char __executable_start;  // the linker's mark of where the program was loaded
+// The linker's mark of where the program was loaded, under the linker's own name.
+extern "C" char __executable_start;  // NOLINT(bugprone-reserved-identifier)
 
 namespace platform {
 

@@ -27,7 +27,8 @@ bool IsUtf8(const std::string& codeset) {
 
 // Converts `in` with an open converter; empty when the target set lacks the character.
 std::string Convert(iconv_t converter, std::string_view in) {
-  if (converter == reinterpret_cast<iconv_t>(-1)) return {};
+  // iconv_open says it failed with the address -1.
+  if (converter == reinterpret_cast<iconv_t>(-1)) return {};  // NOLINT(performance-no-int-to-ptr)
   char out[16];
   char* inPtr = const_cast<char*>(in.data());
   std::size_t inLeft = in.size();
@@ -72,8 +73,8 @@ void CodePage437::BuildTables() const {
     glyphs_[c].length = static_cast<std::uint8_t>(bytes.size());
     std::memcpy(glyphs_[c].bytes, bytes.data(), bytes.size());
   }
-  if (fromPc != reinterpret_cast<iconv_t>(-1)) iconv_close(fromPc);
-  if (fromUtf8 != reinterpret_cast<iconv_t>(-1)) iconv_close(fromUtf8);
+  if (fromPc != reinterpret_cast<iconv_t>(-1)) iconv_close(fromPc);      // NOLINT(performance-no-int-to-ptr)
+  if (fromUtf8 != reinterpret_cast<iconv_t>(-1)) iconv_close(fromUtf8);  // NOLINT(performance-no-int-to-ptr)
 }
 
 std::string_view CodePage437::Encode(std::uint8_t character) const {

@@ -30,7 +30,7 @@ void Renderer::Bell() { ++bells_; }
 void Renderer::Repaint(int columns, int rows) {
   columns_ = columns;
   rows_ = rows;
-  shown_.assign(static_cast<std::size_t>(columns * rows), Cell{});
+  shown_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), Cell{});
   unknown_ = true;
   scrolls_ = 0;
 }

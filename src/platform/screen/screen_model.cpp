@@ -58,7 +58,7 @@ void ScreenModel::FitTo(int columns, int rows) {
   const int keptColumns = std::min(columns, columns_);
   for (int row = 1; row <= std::min(rows, rows_); ++row) {
     std::copy_n(cells_.begin() + static_cast<std::ptrdiff_t>(Index(1, row)), keptColumns,
-                fitted.begin() + static_cast<std::ptrdiff_t>((row - 1) * columns));
+                fitted.begin() + static_cast<std::ptrdiff_t>(row - 1) * columns);
   }
   cells_ = std::move(fitted);
   columns_ = columns;
@@ -68,7 +68,7 @@ void ScreenModel::FitTo(int columns, int rows) {
 void ScreenModel::ClearTo(int columns, int rows) {
   columns_ = columns;
   rows_ = rows;
-  cells_.assign(static_cast<std::size_t>(columns * rows), Cell{' ', colour_});
+  cells_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), Cell{' ', colour_});
   cursor_ = {1, 1};
   reached_ = cursor_;
 }

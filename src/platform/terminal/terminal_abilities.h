@@ -11,7 +11,7 @@ namespace platform {
 
 // The stack that asking terminfo needs beyond the room every routine keeps for libraries, checked for
 // before it is asked (error 202 otherwise).
-inline constexpr std::size_t kTerminfoExtraStack = 96 * 1024;
+inline constexpr std::size_t kTerminfoExtraStack = std::size_t{96} * 1024;
 
 struct TerminalAbilities {
   bool described = false;  // terminfo knows the terminal; an unknown one is taken to follow ECMA-48

@@ -73,7 +73,7 @@ void EndBySignal(int signal) {
 }
 
 int Install(int signal, void (*handler)(int), int flags) {
-  struct sigaction action {};
+  struct sigaction action = {};
   action.sa_handler = handler;
   sigfillset(&action.sa_mask);
   action.sa_flags = flags;
@@ -83,7 +83,7 @@ int Install(int signal, void (*handler)(int), int flags) {
 int InstallNoting(int signal) { return Install(signal, NoteSignal, 0); }  // no SA_RESTART, on purpose
 // A signal the program was started with ignored (nohup's SIGHUP) stays ignored.
 int InstallFatal(int signal) {
-  struct sigaction inherited {};
+  struct sigaction inherited = {};
   if (::sigaction(signal, nullptr, &inherited) != 0) return errno;
   if (inherited.sa_handler == SIG_IGN) return 0;
   return Install(signal, EndBySignal, SA_RESETHAND | SA_ONSTACK);
