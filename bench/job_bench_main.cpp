@@ -6,8 +6,8 @@
 #include <sys/utsname.h>
 
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -69,8 +69,8 @@ void PrintMachine() {
 const char* Verdict(bool holds) { return holds ? "holds" : "**misses**"; }
 
 void PrintRow(const char* what, const Summary& summary, const char* unit) {
-  std::printf("| %s | %zu | %.3f | %.3f | %.3f | %s |\n", what, summary.count, summary.median, summary.min,
-              summary.max, unit);
+  std::printf("| %s | %zu | %.3f | %.3f | %.3f | %s |\n", what, summary.count, summary.median, summary.min, summary.max,
+              unit);
 }
 
 }  // namespace
@@ -137,19 +137,24 @@ int main(int argc, char** argv) try {
   PrintRow("Esc at a pause to \"*** Cancelled! ***\"", esc, "ms");
   std::printf("\nCharacters the screen job shows (line end = 2): %.0f\n", shown);
   if (incompleteFiles > 0) std::printf("WARNING: %d file jobs left no complete NUMBERS.TXT\n", incompleteFiles);
-  if (incompleteScreens > 0) std::printf("WARNING: %d screen jobs did not show all tests and pauses\n", incompleteScreens);
+  if (incompleteScreens > 0)
+    std::printf("WARNING: %d screen jobs did not show all tests and pauses\n", incompleteScreens);
 
   const double wallRatio = file.median / base.median;
   const double memRatio = fileMem.median / baseMem.median;
   const double byteRatio = screen.median / shown;
   const bool keysHold = keys.takenForEsc == 0 && keys.pauseNotKept == 0;
   std::printf("\n| target | measured | limit | verdict |\n|---|---|---|---|\n");
-  std::printf("| file job wall time / `/bin/true` (medians) | %.2f | 1.50 | %s |\n", wallRatio, Verdict(wallRatio <= 1.5));
-  std::printf("| file job peak memory / `/bin/true` (medians) | %.2f | 1.50 | %s |\n", memRatio, Verdict(memRatio <= 1.5));
+  std::printf("| file job wall time / `/bin/true` (medians) | %.2f | 1.50 | %s |\n", wallRatio,
+              Verdict(wallRatio <= 1.5));
+  std::printf("| file job peak memory / `/bin/true` (medians) | %.2f | 1.50 | %s |\n", memRatio,
+              Verdict(memRatio <= 1.5));
   std::printf("| file job bytes to the terminal (median) | %.0f | 400 | %s |\n", fileBytes.median,
               Verdict(fileBytes.median <= 400));
-  std::printf("| screen job bytes / characters shown (median) | %.3f | 1.03 | %s |\n", byteRatio, Verdict(byteRatio <= 1.03));
-  std::printf("| Esc to \"*** Cancelled! ***\" (median) | %.1f ms | 50 ms | %s |\n", esc.median, Verdict(esc.median <= 50));
+  std::printf("| screen job bytes / characters shown (median) | %.3f | 1.03 | %s |\n", byteRatio,
+              Verdict(byteRatio <= 1.03));
+  std::printf("| Esc to \"*** Cancelled! ***\" (median) | %.1f ms | 50 ms | %s |\n", esc.median,
+              Verdict(esc.median <= 50));
   std::printf("| arrow and function keys at a pause taken for Esc | %d of %d (pause not kept: %d) | 0 | %s |\n",
               keys.takenForEsc, keys.tries, keys.pauseNotKept, Verdict(keysHold));
   return 0;

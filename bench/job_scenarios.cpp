@@ -24,7 +24,7 @@ constexpr std::string_view kMenu = "Output to: [S]creen, [P]rinter or [F]ile ?";
 constexpr std::string_view kMenuAnswer = "S";
 constexpr std::string_view kPausePrompt = "Press SPACE for more tests, ESC to cancel. . . ";
 constexpr std::string_view kCancelled = "*** Cancelled! ***";
-constexpr std::size_t kLineEnd = 2;  // CR LF
+constexpr std::size_t kLineEnd = 2;           // CR LF
 constexpr std::size_t kTestLine = 5 * 5 + 4;  // five groups of five digits, blank-separated
 constexpr std::size_t kTestBytes = 2 * (kTestLine + kLineEnd) + kLineEnd;  // two lines and a blank one
 
@@ -59,7 +59,7 @@ std::size_t CountTestLines(std::string_view text) {
 }
 
 JobRequest RequestFor(const Commands& commands, const std::string& command, std::string_view keys,
-                const std::string& folder) {
+                      const std::string& folder) {
   JobRequest request;
   request.spawner = commands.spawner;
   request.command = {command};
@@ -75,8 +75,8 @@ PtyJob::OutputCheck Arrived(std::string_view text, std::size_t from) {
 
 void RequireNormalEnd(const JobResult& result, const std::string& what) {
   if (!WIFEXITED(result.waitStatus) || WEXITSTATUS(result.waitStatus) != 0) {
-    throw std::runtime_error(what + " did not end with exit code 0 (wait status " +
-                             std::to_string(result.waitStatus) + ")");
+    throw std::runtime_error(what + " did not end with exit code 0 (wait status " + std::to_string(result.waitStatus) +
+                             ")");
   }
 }
 
@@ -170,10 +170,11 @@ KeyAtPauseReport KeysAtPause(const Commands& commands, int tries, std::chrono::m
       const std::size_t beforeAnswer = job.Output().size();
       job.Type(lastTry ? "\x1b" : " ");
       const bool moved =
-          lastTry ? job.ReadUntil(Arrived(kCancelled, beforeAnswer), 5s)
-                  : job.ReadUntil([beforeAnswer](std::string_view output) {
-                      return CountTestLines(output.substr(beforeAnswer)) > 0;
-                    }, 5s);
+          lastTry
+              ? job.ReadUntil(Arrived(kCancelled, beforeAnswer), 5s)
+              : job.ReadUntil(
+                    [beforeAnswer](std::string_view output) { return CountTestLines(output.substr(beforeAnswer)) > 0; },
+                    5s);
       if (!afterKey.empty() || !moved) ++report.pauseNotKept;
     }
     job.Finish(10s);

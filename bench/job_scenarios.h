@@ -46,8 +46,8 @@ double EscToCancelledMs(const Commands& commands);
 
 struct KeyAtPauseReport {
   int tries = 0;
-  int takenForEsc = 0;     // "*** Cancelled! ***" followed the key
-  int pauseNotKept = 0;    // anything else was written, or the space after it did not turn the page
+  int takenForEsc = 0;   // "*** Cancelled! ***" followed the key
+  int pauseNotKept = 0;  // anything else was written, or the space after it did not turn the page
 };
 
 // At each pause one of the arrow and function keys is typed in one piece; after `settle` the pause must

@@ -56,8 +56,7 @@ timespec TimespecOf(std::chrono::nanoseconds span) {
 }
 
 // Runs in the child between fork and exec: system calls only.
-[[noreturn]] void BecomeSpawner(int slave, int report, char* const argv[], char* const envp[],
-                                const char* directory) {
+[[noreturn]] void BecomeSpawner(int slave, int report, char* const argv[], char* const envp[], const char* directory) {
   if (setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) < 0) _exit(126);
   if (dup2(slave, 0) < 0 || dup2(slave, 1) < 0 || dup2(slave, 2) < 0 || dup2(report, 3) < 0) _exit(126);
   close_range(4, ~0U, 0);
@@ -216,8 +215,7 @@ JobResult PtyJob::Finish(std::chrono::milliseconds timeout) {
   JobResult result;
   long long wall = 0;
   if (std::sscanf(reportLine_.c_str(), "%d %lld %ld", &result.waitStatus, &wall, &result.peakKiB) != 3) {
-    throw std::runtime_error("the command did not end in time (or the spawner failed): " +
-                             request_.command.front());
+    throw std::runtime_error("the command did not end in time (or the spawner failed): " + request_.command.front());
   }
   result.wall = std::chrono::nanoseconds(wall);
   result.output = output_;

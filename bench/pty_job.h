@@ -17,10 +17,10 @@ namespace bench {
 using Clock = std::chrono::steady_clock;
 
 struct JobRequest {
-  std::string spawner;            // morse-bench-spawn, which starts the command and measures it
+  std::string spawner;  // morse-bench-spawn, which starts the command and measures it
   std::vector<std::string> command;
-  std::string workingDirectory;   // empty: the driver's own
-  std::string typedAhead;         // in the terminal's input queue before the command starts
+  std::string workingDirectory;  // empty: the driver's own
+  std::string typedAhead;        // in the terminal's input queue before the command starts
   int columns = 80;
   int rows = 25;
 };

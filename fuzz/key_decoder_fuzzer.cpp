@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(keys.size() == stream.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
       const std::uint8_t byte = stream[i];
-      const Key expected = byte == 0                 ? Key{0, 3}
+      const Key expected = byte == 0                  ? Key{0, 3}
                            : byte == 10 || byte == 13 ? Key{13, 0}
                            : byte == 8 || byte == 127 ? Key{8, 0}
                                                       : Key{byte, 0};

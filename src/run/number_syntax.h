@@ -10,9 +10,9 @@
 namespace run {
 
 struct ParsedNumber {
-  std::int32_t value = 0;      // 0 when the parse failed
-  std::int16_t errorPos = 0;   // 0 on success; else the position (from 1) of the first character that
-                               // does not fit, or the length plus 1 when a digit was still needed
+  std::int32_t value = 0;     // 0 when the parse failed
+  std::int16_t errorPos = 0;  // 0 on success; else the position (from 1) of the first character that
+                              // does not fit, or the length plus 1 when a digit was still needed
 };
 
 ParsedNumber ParseNumber(std::string_view answer);

@@ -29,7 +29,7 @@ bool AnyReason(std::string_view reasons, Test test) {
 bool Informational(std::string_view reason) {
   constexpr std::string_view kInformational[] = {
       "connecting-to-device",     "cups-waiting-for-job-completed", "cups-remote-pending",
-      "cups-remote-pending-held", "processing-to-stop-point",        "moving-to-paused",
+      "cups-remote-pending-held", "processing-to-stop-point",       "moving-to-paused",
   };
   for (const std::string_view known : kInformational) {
     if (reason == known) return true;

@@ -64,9 +64,8 @@ TEST(FaultSuiteEndToEnd, CtrlZAndFgFromAShellRepaintTheScreenAndTheTerminalIsRes
   }
 
   session.Type(std::string(keys::kBackspace) + std::string(keys::kBackspace) + "0\r");
-  ASSERT_TRUE(session.WaitUntil("the shell's prompt after the program", [](const VtermScreen& s) {
-    return s.Row(4) == "$";
-  }));
+  ASSERT_TRUE(
+      session.WaitUntil("the shell's prompt after the program", [](const VtermScreen& s) { return s.Row(4) == "$"; }));
   session.Type("stty -a > after; exit\r");
   EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(0));
   EXPECT_EQ(Slurp(folder.Path() / "after"), Slurp(folder.Path() / "before"));
@@ -149,9 +148,8 @@ TEST(FaultSuiteEndToEnd, TheLineEditorKeepsItsPlaceThroughANarrowWindowAndBack) 
   ASSERT_EQ(session.Screen().Row(1), kTitle);
 
   session.Type(keys::Ctrl('a'));
-  ASSERT_TRUE(session.WaitUntil("the answer erased, and only the answer", [](const VtermScreen& s) {
-    return s.Row(1) == kTitle && PromptWaitsOn(3)(s);
-  }));
+  ASSERT_TRUE(session.WaitUntil("the answer erased, and only the answer",
+                                [](const VtermScreen& s) { return s.Row(1) == kTitle && PromptWaitsOn(3)(s); }));
   session.Type("5");
   ASSERT_TRUE(session.WaitUntil("the next digit after the prompt", PromptWaitsOn(3, "5")));
   session.Type(keys::kEnter);
@@ -177,8 +175,8 @@ TEST(FaultSuiteEndToEnd, ATerminalsReplyIsNoTyping) {
 TEST(FaultSuiteEndToEnd, TheStackGuardTrustsNoSanitizersStackForLocals) {
   // A sanitizer build may keep the locals of a routine off the real stack; the guard must not fire.
   const std::string options = std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "");
-  PtySession session(ProgramOptions({{"ASAN_OPTIONS", options + (options.empty() ? "" : ":") +
-                                                          "detect_stack_use_after_return=1"}}));
+  PtySession session(
+      ProgramOptions({{"ASAN_OPTIONS", options + (options.empty() ? "" : ":") + "detect_stack_use_after_return=1"}}));
   ASSERT_TRUE(StartAtFirstPrompt(session));
   session.Type("8\rs");
   ASSERT_TRUE(session.WaitUntil("the first pause", [](const VtermScreen& s) { return s.Row(22) == kPause; }));

@@ -42,9 +42,7 @@ std::string FileText(const fs::path& path) {
   return text.str();
 }
 
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // Where two file texts part, for a readable failure on a file of 16 kB.
 testing::AssertionResult SameText(const std::string& actual, const std::string& expected) {

@@ -121,9 +121,8 @@ TEST(FrameClockEndToEnd, AWallClockSteppedBackInTheMiddleOfAJobLeavesTheProgress
   ASSERT_TRUE(reader.WaitUntilFull()) << "after the clock stepped back, " << written << " bytes read, running "
                                       << session.Running() << "\n"
                                       << (session.Pump(), session.Screen().Dump());
-  ASSERT_TRUE(session.WaitUntil("the progress counted on while the job waits again", [&](const VtermScreen& screen) {
-    return ProgressShown(screen) > shownBefore;
-  }));
+  ASSERT_TRUE(session.WaitUntil("the progress counted on while the job waits again",
+                                [&](const VtermScreen& screen) { return ProgressShown(screen) > shownBefore; }));
 
   written += reader.ReadToEnd();
   EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(0));

@@ -56,9 +56,9 @@ test_support::EnvironmentChanges FakeWallClock(test_support::EnvironmentChanges 
   environment.try_emplace("FAKETIME_DONT_FAKE_MONOTONIC", "1");
   // A sanitizer runtime wants to be loaded first; here the preloaded library comes before it.
   const char* asanOptions = std::getenv("ASAN_OPTIONS");
-  environment.try_emplace("ASAN_OPTIONS",
-                          std::string(asanOptions && *asanOptions ? std::string(asanOptions) + ":" : "") +
-                              "verify_asan_link_order=0");
+  environment.try_emplace(
+      "ASAN_OPTIONS",
+      std::string(asanOptions && *asanOptions ? std::string(asanOptions) + ":" : "") + "verify_asan_link_order=0");
   return environment;
 }
 

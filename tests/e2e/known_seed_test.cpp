@@ -1,9 +1,10 @@
 // The frozen clock the known-seed tests rely on: if it ran on, or had hundredths, every test that checks
 // digits would fail and point at the program instead.
 
+#include "known_seed.h"
+
 #include <gtest/gtest.h>
 
-#include "known_seed.h"
 #include "support/run_command.h"
 
 namespace e2e {

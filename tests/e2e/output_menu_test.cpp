@@ -1,6 +1,8 @@
 // The output menu: how it looks, which keys it takes and how it echoes them, what it does with every
 // other key, and how it comes back when the printer is not ready.
 
+#include "output_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include <sstream>
 
 #include "known_seed.h"
-#include "output_menu.h"
 #include "program_under_test.h"
 #include "screen_checks.h"
 #include "support/keys.h"
@@ -60,10 +61,13 @@ struct ChoiceKey {
 };
 
 const ChoiceKey kChoiceKeys[] = {
-    {"S", "S", "", Destination::kScreen},     {"s", "s", "", Destination::kScreen},
+    {"S", "S", "", Destination::kScreen},
+    {"s", "s", "", Destination::kScreen},
     {"Enter", keys::kEnter, "", Destination::kScreen},
-    {"P", "P", "P", Destination::kPrinter},   {"p", "p", "p", Destination::kPrinter},
-    {"F", "F", "F", Destination::kFile},      {"f", "f", "f", Destination::kFile},
+    {"P", "P", "P", Destination::kPrinter},
+    {"p", "p", "p", Destination::kPrinter},
+    {"F", "F", "F", Destination::kFile},
+    {"f", "f", "f", Destination::kFile},
 };
 
 TEST(MenuEndToEnd, TakesSPAndFInEitherCaseAndEnterForTheDefault) {
@@ -106,11 +110,27 @@ struct IgnoredKey {
 // A lone ESC is decided only when no more bytes follow in a moment; the ESC that starts the Up arrow
 // decides it at once, so the test needs no pause.
 const IgnoredKey kIgnoredAtTheMenu[] = {
-    {"Esc, then Up", "\x1b\x1b[A"}, {"space", " "},       {"0", "0"},         {"9", "9"},
-    {"x", "x"},                     {"Q", "Q"},           {"Tab", "\t"},      {"Backspace", keys::kBackspace},
-    {"Ctrl-S", "\x13"},             {"Up", keys::kUp},    {"Left", keys::kLeft}, {"Home", keys::kHome},
-    {"Delete", keys::kDelete},      {"F1", keys::kF1},    {"F5", "\x1b[15~"}, {"F10", "\x1b[21~"},
-    {"Alt-S", "\x1bs"},             {"Alt-F", "\x1b" "f"}, {"Ctrl-Space", std::string_view("\0", 1)},
+    {"Esc, then Up", "\x1b\x1b[A"},
+    {"space", " "},
+    {"0", "0"},
+    {"9", "9"},
+    {"x", "x"},
+    {"Q", "Q"},
+    {"Tab", "\t"},
+    {"Backspace", keys::kBackspace},
+    {"Ctrl-S", "\x13"},
+    {"Up", keys::kUp},
+    {"Left", keys::kLeft},
+    {"Home", keys::kHome},
+    {"Delete", keys::kDelete},
+    {"F1", keys::kF1},
+    {"F5", "\x1b[15~"},
+    {"F10", "\x1b[21~"},
+    {"Alt-S", "\x1bs"},
+    {"Alt-F",
+     "\x1b"
+     "f"},
+    {"Ctrl-Space", std::string_view("\0", 1)},
     {"e acute", "\xc3\xa9"},
 };
 

@@ -64,8 +64,12 @@ struct PackageBuild {
 // SOURCE_DATE_EPOCH, as a packager's shell has none, under the given umask.
 PackageBuild BuildPackage(const fs::path& folder, const std::string& umask) {
   CommandOptions options;
-  options.command = {"sh", "-c", "umask $0 && exec \"$@\" 2>&1", umask,
-                     std::string(MORSE_SOURCE_DIR) + "/tools/build-package", folder.string()};
+  options.command = {"sh",
+                     "-c",
+                     "umask $0 && exec \"$@\" 2>&1",
+                     umask,
+                     std::string(MORSE_SOURCE_DIR) + "/tools/build-package",
+                     folder.string()};
   const unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
   options.environment = {{"PATH", test_support::kSystemPath},
                          {"DEB_BUILD_OPTIONS", "nocheck parallel=" + std::to_string(jobs)}};
@@ -158,8 +162,9 @@ TEST(PackageEndToEnd, BuildsTheSameHardenedLintianCleanPackageAnywhereAndInstall
   // The five features every Debian release's flags give; hardening-check's verdict as a whole also counts
   // features one release's compiler or hardening-check has and the other's lacks.
   const std::string report = RunTool({"hardening-check", (unpacked / "usr/bin/morse-numbers").string()}).output;
-  for (const char* feature : {"Position Independent Executable: yes", "Stack protected: yes",
-                              "Fortify Source functions: yes", "Read-only relocations: yes", "Immediate binding: yes"}) {
+  for (const char* feature :
+       {"Position Independent Executable: yes", "Stack protected: yes", "Fortify Source functions: yes",
+        "Read-only relocations: yes", "Immediate binding: yes"}) {
     EXPECT_NE(report.find(feature), std::string::npos) << report;
   }
 

@@ -27,9 +27,9 @@ constexpr int kTests = 255;
 
 struct Paper {
   const char* queue;
-  const char* pageSize;  // the PPD's name, the queue's default
-  int testsPerSheet;     // as many as fit between the margins of the page the text runs down
-  double sheetHeight;    // points, of the pages the PDF holds; 0: two pages side by side on each
+  const char* pageSize;                // the PPD's name, the queue's default
+  int testsPerSheet;                   // as many as fit between the margins of the page the text runs down
+  double sheetHeight;                  // points, of the pages the PDF holds; 0: two pages side by side on each
   const char* queueDefault = nullptr;  // set by the administrator (lpadmin -o)
   const char* lpoptions = nullptr;     // the user's own line for the queue, which makes it their default
 };
@@ -115,9 +115,11 @@ TEST(PrintedSheetsEndToEnd, EverySheetHoldsWholeTestsInTheFilesOrderOnEveryPaper
       std::ofstream(home.Path() / ".cups" / "lpoptions") << paper.lpoptions << "\n";
       destination.reset();
     }
-    test_support::PtyOptions options = FrozenClockOptions(
-        {{"CUPS_SERVER", server.SocketPath()}, {"CUPS_SERVERROOT", server.Folder()}, {"LPDEST", destination},
-         {"PRINTER", std::nullopt}, {"HOME", home.Path().string()}});
+    test_support::PtyOptions options = FrozenClockOptions({{"CUPS_SERVER", server.SocketPath()},
+                                                           {"CUPS_SERVERROOT", server.Folder()},
+                                                           {"LPDEST", destination},
+                                                           {"PRINTER", std::nullopt},
+                                                           {"HOME", home.Path().string()}});
     options.workingDirectory = work.Path().string();
     PtySession session(options);
     ASSERT_TRUE(StartAtMenu(session, kTests));
@@ -133,8 +135,9 @@ TEST(PrintedSheetsEndToEnd, EverySheetHoldsWholeTestsInTheFilesOrderOnEveryPaper
     SCOPED_TRACE(paper.queue);
     ASSERT_TRUE(server.WaitUntilIdle(paper.queue, std::chrono::seconds(40)));
     const bool twoUp = paper.sheetHeight == 0;
-    const std::vector<PrintedSheet> sheets = twoUp ? PagesSideBySide(ReadPrintedPdfRows(server.PrintedFile(paper.queue)))
-                                                   : ReadPrintedPdf(server.PrintedFile(paper.queue));
+    const std::vector<PrintedSheet> sheets = twoUp
+                                                 ? PagesSideBySide(ReadPrintedPdfRows(server.PrintedFile(paper.queue)))
+                                                 : ReadPrintedPdf(server.PrintedFile(paper.queue));
     const int linesPerSheet = 2 * paper.testsPerSheet;
     EXPECT_EQ(static_cast<int>(sheets.size()), (kTests + paper.testsPerSheet - 1) / paper.testsPerSheet);
     for (const PrintedSheet& sheet : sheets) ASSERT_NEAR(sheet.height, paper.sheetHeight, 1.0);

@@ -34,9 +34,10 @@ class PrinterEndToEnd : public testing::Test {
 
   // The program, frozen in time, pointed at `socket` with only the test's own client settings.
   test_support::PtyOptions Options(const std::string& socket) {
-    test_support::PtyOptions options = FrozenClockOptions(
-        {{"CUPS_SERVER", socket}, {"CUPS_SERVERROOT", server_.Folder()}, {"LPDEST", std::nullopt},
-         {"PRINTER", std::nullopt}});
+    test_support::PtyOptions options = FrozenClockOptions({{"CUPS_SERVER", socket},
+                                                           {"CUPS_SERVERROOT", server_.Folder()},
+                                                           {"LPDEST", std::nullopt},
+                                                           {"PRINTER", std::nullopt}});
     options.workingDirectory = work_.Path().string();
     return options;
   }
@@ -163,7 +164,8 @@ TEST_F(PrinterEndToEnd, CtrlZInAWaitOnTheServerStopsTheProgramAtOnceAndFgGoesOnW
   session.Start();
   ASSERT_TRUE(session.WaitUntil("the shell's prompt", [](const VtermScreen& s) { return s.Row(1) == "$"; }));
   session.Type(std::string(MORSE_NUMBERS_BINARY) + "\r");
-  ASSERT_TRUE(session.WaitUntil("the count prompt", [](const VtermScreen& s) { return s.Row(3).starts_with("How many"); }));
+  ASSERT_TRUE(
+      session.WaitUntil("the count prompt", [](const VtermScreen& s) { return s.Row(3).starts_with("How many"); }));
   session.Type(std::to_string(kCount) + "\rp");
   ASSERT_TRUE(session.WaitUntil("the last test sent", [](const VtermScreen& s) { return ProgressShown(s) == kCount; }));
   const auto suspended = std::chrono::steady_clock::now();
@@ -178,10 +180,14 @@ TEST_F(PrinterEndToEnd, CtrlZInAWaitOnTheServerStopsTheProgramAtOnceAndFgGoesOnW
   // the link's seconds.
   EXPECT_LT(std::chrono::steady_clock::now() - suspended, std::chrono::milliseconds(900));
   session.Type("fg\r");
-  ASSERT_TRUE(session.WaitUntil("the job done and the shell back", [](const VtermScreen& s) {
-    // The program ends after the blank that follows the number, where the shell's prompt then stands.
-    return s.Row(9) == "Printing test " + std::to_string(kCount) + " $";
-  }, std::chrono::seconds(30))) << session.Screen().Dump();
+  ASSERT_TRUE(session.WaitUntil(
+      "the job done and the shell back",
+      [](const VtermScreen& s) {
+        // The program ends after the blank that follows the number, where the shell's prompt then stands.
+        return s.Row(9) == "Printing test " + std::to_string(kCount) + " $";
+      },
+      std::chrono::seconds(30)))
+      << session.Screen().Dump();
   ASSERT_TRUE(server_.WaitUntilIdle(kQueue));
   EXPECT_EQ(server_.Printed(kQueue), KnownSeedFile(kCount));
   session.Type("exit\r");

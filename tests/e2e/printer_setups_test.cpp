@@ -3,19 +3,18 @@
 // test has mounts of its own (a small spool, its own resolv.conf), which its print server and the
 // program see.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <thread>
-#include <vector>
 #include <regex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "output_menu.h"
 #include "program_under_test.h"
@@ -52,9 +51,10 @@ class PrinterSetUpsEndToEnd : public testing::Test {
   }
 
   test_support::PtyOptions Options(const std::string& server) {
-    test_support::PtyOptions options = ProgramOptions(
-        {{"CUPS_SERVER", server}, {"CUPS_SERVERROOT", server_.Folder()}, {"LPDEST", std::nullopt},
-         {"PRINTER", std::nullopt}});
+    test_support::PtyOptions options = ProgramOptions({{"CUPS_SERVER", server},
+                                                       {"CUPS_SERVERROOT", server_.Folder()},
+                                                       {"LPDEST", std::nullopt},
+                                                       {"PRINTER", std::nullopt}});
     options.workingDirectory = work_.Path().string();
     return options;
   }
@@ -64,9 +64,9 @@ class PrinterSetUpsEndToEnd : public testing::Test {
 };
 
 bool ReportsOnProgressRow(const VtermScreen& screen, int code) {
-  return std::regex_match(screen.Row(kProgressRow),
-                          std::regex("Printing test [0-9]+ Runtime error " + std::to_string(code) +
-                                     " at [0-9A-F]{4}:[0-9A-F]{4}\\."));
+  return std::regex_match(
+      screen.Row(kProgressRow),
+      std::regex("Printing test [0-9]+ Runtime error " + std::to_string(code) + " at [0-9A-F]{4}:[0-9A-F]{4}\\."));
 }
 
 TEST_F(PrinterSetUpsEndToEnd, AFullSpoolIsTheReportOfAFullDisk) {
@@ -130,8 +130,9 @@ class PrinterLoginEndToEnd : public PrinterSetUpsEndToEnd {
     ASSERT_TRUE(WaitForQuestion(*session));
   }
   static testing::AssertionResult WaitForQuestion(PtySession& session) {
-    if (session.WaitUntil("the question", [](const VtermScreen& s) { return s.Row(kProgressRow) == kQuestion; },
-                          std::chrono::seconds(15))) {
+    if (session.WaitUntil(
+            "the question", [](const VtermScreen& s) { return s.Row(kProgressRow) == kQuestion; },
+            std::chrono::seconds(15))) {
       return testing::AssertionSuccess();
     }
     return testing::AssertionFailure() << session.Screen().Dump();
@@ -219,7 +220,8 @@ TEST_F(PrinterLoginEndToEnd, AnEmptyAnswerIsNotAllowedAndCtrlCEndsTheQuestion) {
       // Within 100 ms; the bound leaves room for a loaded machine.
       EXPECT_LT(steady_clock::now() - answered, std::chrono::milliseconds(900));
     } else {
-      EXPECT_TRUE(std::regex_match(StandardOutput(), std::regex("Runtime error 013 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r?\n")))
+      EXPECT_TRUE(
+          std::regex_match(StandardOutput(), std::regex("Runtime error 013 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r?\n")))
           << StandardOutput();
     }
     EXPECT_TRUE(server_.PrintedJobs().empty());

@@ -21,10 +21,10 @@ namespace e2e {
 namespace {
 
 using std::chrono::steady_clock;
-using test_support::RequestProxy;
 using test_support::ExitStatus;
 using test_support::PrintServer;
 using test_support::PtySession;
+using test_support::RequestProxy;
 using test_support::VtermScreen;
 
 constexpr const char* kQueue = "numbers";
@@ -45,9 +45,10 @@ class PrinterWaitsEndToEnd : public testing::Test {
   }
 
   test_support::PtyOptions Options(const std::string& socket) {
-    test_support::PtyOptions options = ProgramOptions(
-        {{"CUPS_SERVER", socket}, {"CUPS_SERVERROOT", server_.Folder()}, {"LPDEST", std::nullopt},
-         {"PRINTER", std::nullopt}});
+    test_support::PtyOptions options = ProgramOptions({{"CUPS_SERVER", socket},
+                                                       {"CUPS_SERVERROOT", server_.Folder()},
+                                                       {"LPDEST", std::nullopt},
+                                                       {"PRINTER", std::nullopt}});
     options.workingDirectory = work_.Path().string();
     return options;
   }

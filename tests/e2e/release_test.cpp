@@ -56,7 +56,8 @@ TEST(ReleaseEndToEnd, TheChangelogManPageAndToolsGiveTheProjectsVersionAndAllSay
   EXPECT_NE(ReadFile(kSource / "README.md").find("MIT (Expat)"), std::string::npos);
   EXPECT_NE(manPage.find("MIT (Expat)"), std::string::npos);
   const std::string copyright = ReadFile(kSource / "debian/copyright");
-  EXPECT_NE(copyright.find("Files: *\nCopyright: 2026 The morse-numbers developers\nLicense: Expat\n"), std::string::npos)
+  EXPECT_NE(copyright.find("Files: *\nCopyright: 2026 The morse-numbers developers\nLicense: Expat\n"),
+            std::string::npos)
       << copyright;
 }
 
@@ -91,8 +92,9 @@ TEST(ReleaseEndToEnd, DistMakesTheSameTarballOfTheCommittedTreeEveryTimeAndItsTr
   building.timeout = std::chrono::minutes(10);
   const CommandResult built = test_support::RunCommand(building);
   ASSERT_EQ(built.status, ExitStatus::Code(0)) << built.output << built.errors;
-  EXPECT_FALSE(RunTool({"sh", "-c", "ls \"$0\"/morse-numbers_" MORSE_VERSION "_*.deb", (first.Path() / "package").string()})
-                   .output.empty());
+  EXPECT_FALSE(
+      RunTool({"sh", "-c", "ls \"$0\"/morse-numbers_" MORSE_VERSION "_*.deb", (first.Path() / "package").string()})
+          .output.empty());
 }
 
 }  // namespace

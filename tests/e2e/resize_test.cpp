@@ -59,8 +59,8 @@ PtySession::ScreenCheck WindowShows(const ScreenText& text, Cell origin, Cell cu
 
 // The window takes a new size; the program draws it afresh (a clear, then the part it shows), and the
 // check holds on what the terminal then shows.
-testing::AssertionResult ResizeShows(PtySession& session, int columns, int rows, const ScreenText& text,
-                                     Cell origin, Cell cursor) {
+testing::AssertionResult ResizeShows(PtySession& session, int columns, int rows, const ScreenText& text, Cell origin,
+                                     Cell cursor) {
   const std::size_t before = session.Output().size();
   session.Resize(columns, rows);
   const PtySession::ScreenCheck shows = WindowShows(text, origin, cursor);

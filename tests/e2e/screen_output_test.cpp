@@ -22,8 +22,7 @@ constexpr int kPauseRow = 22;
 
 // Tests `first` to `last` (from 1) of `tests` fill the page, test k of the page on rows 3k-2 and 3k-1;
 // `row22` on row 22 (the pause, the cancel notice or nothing); every other row empty.
-PtySession::ScreenCheck PageShows(const std::vector<NumbersTest>& tests, int first, int last,
-                                  std::string_view row22) {
+PtySession::ScreenCheck PageShows(const std::vector<NumbersTest>& tests, int first, int last, std::string_view row22) {
   return [&tests, first, last, row22](const VtermScreen& screen) {
     for (int row = 1; row <= screen.Rows(); ++row) {
       const int test = first + (row - 1) / 3;
@@ -76,7 +75,7 @@ TEST(ScreenEndToEnd, ShowsTheTestsSevenToAPageWithAPauseBetweenPages) {
     // The last page: no pause after the last test, and the run ends below the empty row after it.
     EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(0));
     EXPECT_TRUE(PageShows(tests, first, count, "")(screen)) << "tests " << first << " to " << count << "\n"
-                                                             << screen.Dump();
+                                                            << screen.Dump();
     for (int row = 1; row <= kPauseRow; ++row) EXPECT_TRUE(CellsLook(screen, 1, row, screen.Columns(), kNormalLook));
     EXPECT_TRUE(CursorAt(screen, 1, 3 * (count - first + 1) + 1)) << screen.Dump();
     EXPECT_EQ(screen.Bells(), 0);
@@ -102,10 +101,19 @@ struct IgnoredKey {
 };
 
 const IgnoredKey kIgnoredAtThePause[] = {
-    {"Enter", keys::kEnter}, {"x", "x"},           {"S", "S"},         {"0", "0"},
-    {"Tab", "\t"},           {"Backspace", keys::kBackspace},          {"Up", keys::kUp},
-    {"Down", keys::kDown},   {"F1", keys::kF1},    {"F10", "\x1b[21~"}, {"Delete", keys::kDelete},
-    {"Alt-Space", "\x1b "},  {"Ctrl-Space", std::string_view("\0", 1)},
+    {"Enter", keys::kEnter},
+    {"x", "x"},
+    {"S", "S"},
+    {"0", "0"},
+    {"Tab", "\t"},
+    {"Backspace", keys::kBackspace},
+    {"Up", keys::kUp},
+    {"Down", keys::kDown},
+    {"F1", keys::kF1},
+    {"F10", "\x1b[21~"},
+    {"Delete", keys::kDelete},
+    {"Alt-Space", "\x1b "},
+    {"Ctrl-Space", std::string_view("\0", 1)},
 };
 
 TEST(ScreenEndToEnd, OnlySpaceAndEscEndThePause) {
@@ -150,15 +158,17 @@ TEST(ScreenEndToEnd, ASmallWindowShowsEveryTestOfTheJobBeforeItsPause) {
       return screen.Row(1) == tests[first - 1].firstLine && screen.Row(2) == tests[first - 1].secondLine &&
              screen.Row(3).empty() && screen.Row(4) == tests[first].firstLine &&
              screen.Row(5) == tests[first].secondLine && screen.Row(6).empty() &&
-             (paused ? screen.Row(7) + screen.Row(8) == "Press SPACE for more tests, ESC to cance" "l. . ."
+             (paused ? screen.Row(7) + screen.Row(8) ==
+                           "Press SPACE for more tests, ESC to cance"
+                           "l. . ."
                      : screen.Row(7).empty()) &&
              (!paused || (screen.CursorRow() == 8 && screen.CursorColumn() == 8));
     };
   };
   for (int first = 1; first < 13; first += 2) {
-    ASSERT_TRUE(session.WaitUntil("tests " + std::to_string(first) + " and " + std::to_string(first + 1) +
-                                      " with the pause below them",
-                                  pageShows(first, true)));
+    ASSERT_TRUE(session.WaitUntil(
+        "tests " + std::to_string(first) + " and " + std::to_string(first + 1) + " with the pause below them",
+        pageShows(first, true)));
     session.Type(" ");
   }
   EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(0));

@@ -8,8 +8,8 @@
 
 #include "program_under_test.h"
 #include "screen_checks.h"
-#include "terminfo_entry.h"
 #include "support/keys.h"
+#include "terminfo_entry.h"
 
 namespace e2e {
 namespace {

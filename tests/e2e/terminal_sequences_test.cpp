@@ -31,11 +31,16 @@ struct Entry {
 };
 
 const Entry kEntries[] = {
-    {"xterm-256color", Kind::kSixteenColours, true}, {"tmux-256color", Kind::kSixteenColours, true},
-    {"xterm", Kind::kEightColours, true},            {"linux", Kind::kEightColours, true},
-    {"ansi", Kind::kEightColours, true},             {"screen", Kind::kEightColours, true},
-    {"vt100", Kind::kMonochrome, true},              {"xterm-mono", Kind::kMonochrome, true},
-    {"vt52", Kind::kNoAttributes, false},            {"adm3a", Kind::kNoAttributes, false},
+    {"xterm-256color", Kind::kSixteenColours, true},
+    {"tmux-256color", Kind::kSixteenColours, true},
+    {"xterm", Kind::kEightColours, true},
+    {"linux", Kind::kEightColours, true},
+    {"ansi", Kind::kEightColours, true},
+    {"screen", Kind::kEightColours, true},
+    {"vt100", Kind::kMonochrome, true},
+    {"xterm-mono", Kind::kMonochrome, true},
+    {"vt52", Kind::kNoAttributes, false},
+    {"adm3a", Kind::kNoAttributes, false},
 };
 
 // What the entry allows the program to send. Colours: the hues of PC 11 and 14 (light cyan, yellow)
@@ -52,8 +57,8 @@ std::vector<std::vector<int>> Numbers(int first, int last) {
 }
 
 Allowed AllowedFor(const Entry& entry) {
-  Allowed allowed{TerminfoString(entry.term, "clear"), TerminfoString(entry.term, "sgr0"),
-                  TerminfoString(entry.term, "bold"), {}};
+  Allowed allowed{
+      TerminfoString(entry.term, "clear"), TerminfoString(entry.term, "sgr0"), TerminfoString(entry.term, "bold"), {}};
   std::vector<std::vector<int>> cells;
   for (int row = 0; row < 25; ++row) {
     for (int column = 0; column < 80; ++column) cells.push_back({row, column});
@@ -82,8 +87,9 @@ testing::AssertionResult OnlyAllowed(const std::string& output, const Allowed& a
       ++at;
       continue;
     }
-    const auto match = std::find_if(allowed.sequences.begin(), allowed.sequences.end(),
-                                    [&](const std::string& sequence) { return output.compare(at, sequence.size(), sequence) == 0; });
+    const auto match =
+        std::find_if(allowed.sequences.begin(), allowed.sequences.end(),
+                     [&](const std::string& sequence) { return output.compare(at, sequence.size(), sequence) == 0; });
     if (match == allowed.sequences.end()) {
       return testing::AssertionFailure() << "not the entry's: " << testing::PrintToString(output.substr(at, 12))
                                          << " at byte " << at << " of " << testing::PrintToString(output);
@@ -177,7 +183,8 @@ TEST(TerminalSequencesEndToEnd, ATerminalWithoutAScreenIsRefusedBeforeAnythingIs
     PtySession session(ProgramOptions({{"TERM", term}}));
     session.Start();
     EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(1));
-    EXPECT_EQ(session.Output(), "morse-numbers: needs a terminal that can move the cursor (TERM=" + std::string(term) + ")\r\n");
+    EXPECT_EQ(session.Output(),
+              "morse-numbers: needs a terminal that can move the cursor (TERM=" + std::string(term) + ")\r\n");
   }
 }
 

@@ -9,8 +9,7 @@
 
 namespace e2e {
 
-std::string TerminfoString(const std::string& term, const std::string& capability,
-                           const std::vector<int>& parameters) {
+std::string TerminfoString(const std::string& term, const std::string& capability, const std::vector<int>& parameters) {
   return TerminfoStrings(term, capability, {parameters}).front();
 }
 
@@ -23,7 +22,8 @@ std::vector<std::string> TerminfoStrings(const std::string& term, const std::str
   const std::regex padding(R"(\$<[0-9.]+[*/]*>)");
   for (std::size_t at = 0; at < parameterLists.size() && text != nullptr && text != reinterpret_cast<char*>(-1); ++at) {
     const std::vector<int>& parameters = parameterLists[at];
-    const char* expanded = tiparm(text, parameters.size() > 0 ? parameters[0] : 0, parameters.size() > 1 ? parameters[1] : 0);
+    const char* expanded =
+        tiparm(text, parameters.size() > 0 ? parameters[0] : 0, parameters.size() > 1 ? parameters[1] : 0);
     strings[at] = std::regex_replace(std::string(expanded), padding, "");
   }
   del_curterm(cur_term);

@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "program_under_test.h"
 #include "screen_checks.h"
@@ -90,6 +91,13 @@ struct WayOut {
 void NoPreparation(Scene&) {}
 
 // A preparation that gives the program one resource limit.
+// The program started by a shell script, in which "$0" names it.
+std::function<void(Scene&)> StartedBy(std::string script) {
+  return [script = std::move(script)](Scene& scene) {
+    scene.options.command = {"/bin/sh", "-c", script, MORSE_NUMBERS_BINARY};
+  };
+}
+
 std::function<void(Scene&)> Limited(int resource, rlim_t value) {
   return [resource, value](Scene& scene) { scene.options.limits = {{resource, value}}; };
 }
@@ -99,8 +107,7 @@ void AtThePromptSend(PtySession& session, int signal) {
 }
 
 const WayOut kWaysOut[] = {
-    {"a FIFO without a reader, then Ctrl-C",
-     [](Scene& scene) { ASSERT_EQ(mkfifo(scene.File().c_str(), 0666), 0); },
+    {"a FIFO without a reader, then Ctrl-C", [](Scene& scene) { ASSERT_EQ(mkfifo(scene.File().c_str(), 0666), 0); },
      [](PtySession& session, Scene&) {
        // The open does not wait for a reader that may never come: the file cannot be written.
        session.Type("3\rf");
@@ -148,15 +155,13 @@ const WayOut kWaysOut[] = {
        scene.outputPipe = ends[1];
        scene.options.standardOutput = ends[1];
      },
-     [](PtySession& session, Scene&) { session.Type("3\rf"); },
-     ExitStatus::Code(101),
+     [](PtySession& session, Scene&) { session.Type("3\rf"); }, ExitStatus::Code(101),
      [](PtySession& session, Scene& scene) {
        EXPECT_FALSE(ScreenShows(session.Screen(), "Runtime error"));  // the report had nowhere to go
        EXPECT_TRUE(fs::is_character_file(scene.File()));
      }},
     {"a limit on the file size", Limited(RLIMIT_FSIZE, 1024),
-     [](PtySession& session, Scene&) { session.Type("255\rf"); },
-     ExitStatus::Code(101),
+     [](PtySession& session, Scene&) { session.Type("255\rf"); }, ExitStatus::Code(101),
      [](PtySession& session, Scene& scene) {
        EXPECT_TRUE(ScreenShows(session.Screen(), "Runtime error 101 at "));
        EXPECT_EQ(fs::file_size(scene.File()), 1024u);
@@ -176,10 +181,7 @@ const WayOut kWaysOut[] = {
        session.Type(std::string("\x1b]11;rgb:0000/0000/0000\x1b\\") + keys::Ctrl('c'));
      },
      ExitStatus::Code(255), [](PtySession& session, Scene&) { EXPECT_TRUE(ScreenShows(session.Screen(), "^C")); }},
-    {"SIGHUP ignored by the shell that started it, as under nohup",
-     [](Scene& scene) {
-       scene.options.command = {"/bin/sh", "-c", "trap '' HUP; exec \"$0\"", MORSE_NUMBERS_BINARY};
-     },
+    {"SIGHUP ignored by the shell that started it, as under nohup", StartedBy("trap '' HUP; exec \"$0\""),
      [](PtySession& session, Scene&) {
        AtThePromptSend(session, SIGHUP);
        session.Type("5");  // the hangup, delivered before the program reads this, changed nothing
@@ -190,7 +192,7 @@ const WayOut kWaysOut[] = {
     {"standard input and output closed, and a run-time error",
      [](Scene& scene) {
        fs::create_symlink("/dev/full", scene.File());
-       scene.options.command = {"/bin/sh", "-c", "exec \"$0\" <&- >&-", MORSE_NUMBERS_BINARY};
+       StartedBy("exec \"$0\" <&- >&-")(scene);
      },
      [](PtySession& session, Scene&) {
        ASSERT_TRUE(session.WaitUntil("the first prompt", PromptWaitsOn(3)));
@@ -208,19 +210,17 @@ const WayOut kWaysOut[] = {
      [](PtySession& session, Scene&) { AtThePromptSend(session, SIGUSR1); }, ExitStatus::Signal(SIGUSR1), nullptr},
     {"SIGALRM from outside at the prompt", NoPreparation,
      [](PtySession& session, Scene&) { AtThePromptSend(session, SIGALRM); }, ExitStatus::Signal(SIGALRM), nullptr},
-    {"a stack of 64 KiB, too small for terminfo",
-     Limited(RLIMIT_STACK, rlim_t{64} * 1024),
-     [](PtySession&, Scene&) {}, ExitStatus::Code(202),
+    {"a stack of 64 KiB, too small for terminfo", Limited(RLIMIT_STACK, rlim_t{64} * 1024), [](PtySession&, Scene&) {},
+     ExitStatus::Code(202),
      [](PtySession& session, Scene&) { EXPECT_TRUE(session.Output().starts_with("Runtime error 202 at ")); }, true},
-    {"five file descriptors, too few for the break's pipe",
-     Limited(RLIMIT_NOFILE, 5),
-     [](PtySession&, Scene&) {}, ExitStatus::Code(1),
+    {"five file descriptors, too few for the break's pipe", Limited(RLIMIT_NOFILE, 5), [](PtySession&, Scene&) {},
+     ExitStatus::Code(1),
      [](PtySession& session, Scene&) {
        EXPECT_TRUE(session.Output().starts_with("morse-numbers: cannot watch for Ctrl-C: ")) << session.Output();
      },
      true, "the sanitizers' own checks of memory need descriptors of their own"},
-    {"TERM=dumb", [](Scene& scene) { scene.options.environment["TERM"] = "dumb"; },
-     [](PtySession&, Scene&) {}, ExitStatus::Code(1),
+    {"TERM=dumb", [](Scene& scene) { scene.options.environment["TERM"] = "dumb"; }, [](PtySession&, Scene&) {},
+     ExitStatus::Code(1),
      [](PtySession& session, Scene&) {
        EXPECT_EQ(session.Output(), "morse-numbers: needs a terminal that can move the cursor (TERM=dumb)\r\n");
      },

@@ -8,16 +8,15 @@
 
 namespace test_support {
 
-const platform::ConsoleEnds kProgramEnds = {
-    [] { platform::EndRun(platform::kBreakExitCode); },
-    [](int error) {
-      std::fprintf(stderr, "terminal gone: %d\n", error);
-      platform::EndRun(platform::kNoTerminalExitCode);
-    },
-    [](int error) {
-      std::fprintf(stderr, "mode lost: %d\n", error);
-      platform::EndRun(platform::kNoTerminalExitCode);
-    }};
+const platform::ConsoleEnds kProgramEnds = {[] { platform::EndRun(platform::kBreakExitCode); },
+                                            [](int error) {
+                                              std::fprintf(stderr, "terminal gone: %d\n", error);
+                                              platform::EndRun(platform::kNoTerminalExitCode);
+                                            },
+                                            [](int error) {
+                                              std::fprintf(stderr, "mode lost: %d\n", error);
+                                              platform::EndRun(platform::kNoTerminalExitCode);
+                                            }};
 
 int AnsiIndexOf(int colour) {
   constexpr int kAnsiHue[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -41,7 +40,8 @@ void ConsoleFixture::ExpectTerminalShowsModel() {
                                       ? model.At(modelColumn, modelRow)
                                       : platform::Cell{};
       ASSERT_EQ(shown.CodePoint(column, row), CodePointOf(charset.Encode(cell.character)))
-          << "column " << column << ", row " << row << "\n" << shown.Dump();
+          << "column " << column << ", row " << row << "\n"
+          << shown.Dump();
       if (cell.character == ' ') continue;  // a blank looks the same in every foreground colour
       if (monochrome) {
         EXPECT_EQ(shown.Bold(column, row), cell.colour >= 8) << "column " << column << ", row " << row;
@@ -49,8 +49,7 @@ void ConsoleFixture::ExpectTerminalShowsModel() {
       } else if (cell.colour == 7 && shown.Foreground(column, row) == -1) {
         // Light grey is the terminal's own foreground until a colour is set.
       } else {
-        EXPECT_EQ(shown.Foreground(column, row), AnsiIndexOf(cell.colour))
-            << "column " << column << ", row " << row;
+        EXPECT_EQ(shown.Foreground(column, row), AnsiIndexOf(cell.colour)) << "column " << column << ", row " << row;
       }
     }
   }

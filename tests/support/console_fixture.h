@@ -20,8 +20,9 @@ extern const platform::ConsoleEnds kProgramEnds;
 class ConsoleFixture : public testing::Test {
  protected:
   explicit ConsoleFixture(std::uint8_t videoMode = 3, int columns = 80, int rows = 25)
-      : terminal_(columns, rows), console_(std::make_unique<platform::Console>(terminal_, videoMode, platform::Ecma48Sequences(), "UTF-8",
-                                                                   kProgramEnds)) {}
+      : terminal_(columns, rows),
+        console_(std::make_unique<platform::Console>(terminal_, videoMode, platform::Ecma48Sequences(), "UTF-8",
+                                                     kProgramEnds)) {}
 
   platform::Console& console() { return *console_; }
   FakeTerminal& terminal() { return terminal_; }

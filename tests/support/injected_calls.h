@@ -32,7 +32,7 @@ class InjectedCalls {
  private:
   struct Fault {
     Call call;
-    int error;             // 0: a shortened write
+    int error;  // 0: a shortened write
     std::size_t count;
   };
   static ssize_t Write(int fd, const void* bytes, std::size_t count);

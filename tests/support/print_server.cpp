@@ -65,12 +65,16 @@ std::string ReadFile(const fs::path& path) {
 std::string CupsdConf(const std::string& socketPath) {
   return "LogLevel debug\n"
          "MaxLogSize 0\n"  // one log file, never rotated, so that a test can read its own part
-         "Listen " + socketPath + "\n"
+         "Listen " +
+         socketPath +
+         "\n"
          "Browsing No\n"
          "BrowseLocalProtocols none\n"
          "WebInterface No\n"
          "DefaultAuthType None\n"
-         "<Location /printers/" + std::string(PrintServer::kLockedQueue) + ">\n"
+         "<Location /printers/" +
+         std::string(PrintServer::kLockedQueue) +
+         ">\n"
          "  AuthType Basic\n"
          "  Require valid-user\n"
          "  Order allow,deny\n"
@@ -96,15 +100,32 @@ std::string CupsdConf(const std::string& socketPath) {
 
 std::string CupsFilesConf(const fs::path& folder) {
   const std::string f = folder.string();
-  return "ServerRoot " + f + "\n"
-         "StateDir " + f + "/state\n"
-         "CacheDir " + f + "/cache\n"
-         "RequestRoot " + f + "/spool\n"
-         "TempDir " + f + "/spool/tmp\n"
-         "ErrorLog " + f + "/log/error_log\n"
-         "AccessLog " + f + "/log/access_log\n"
-         "PageLog " + f + "/log/page_log\n"
-         "Printcap " + f + "/printcap\n"
+  return "ServerRoot " + f +
+         "\n"
+         "StateDir " +
+         f +
+         "/state\n"
+         "CacheDir " +
+         f +
+         "/cache\n"
+         "RequestRoot " +
+         f +
+         "/spool\n"
+         "TempDir " +
+         f +
+         "/spool/tmp\n"
+         "ErrorLog " +
+         f +
+         "/log/error_log\n"
+         "AccessLog " +
+         f +
+         "/log/access_log\n"
+         "PageLog " +
+         f +
+         "/log/page_log\n"
+         "Printcap " +
+         f +
+         "/printcap\n"
          "FileDevice Yes\n"
          "PeerCred Off\n";  // a login is asked for: the local socket does not stand for one
 }
@@ -114,7 +135,9 @@ std::string CupsFilesConf(const fs::path& folder) {
 std::string FilterScript(const fs::path& jobsFolder) {
   return "#!/bin/sh\n"
          "# job-id user title copies options [file]\n"
-         "printf '%s\\n%s\\n' \"$3\" \"$CONTENT_TYPE\" > '" + jobsFolder.string() + "'/\"$1\"\n"
+         "printf '%s\\n%s\\n' \"$3\" \"$CONTENT_TYPE\" > '" +
+         jobsFolder.string() +
+         "'/\"$1\"\n"
          "if [ $# -ge 6 ]; then exec cat -- \"$6\"; fi\n"
          "exec cat\n";
 }
@@ -140,8 +163,12 @@ std::string PassThroughPpd(const fs::path& filter) {
          "*FileSystem: False\n"
          "*Throughput: \"1\"\n"
          "*cupsVersion: 2.4\n"
-         "*cupsFilter: \"text/plain 0 " + f + "\"\n"
-         "*cupsFilter: \"application/vnd.cups-raw 0 " + f + "\"\n"
+         "*cupsFilter: \"text/plain 0 " +
+         f +
+         "\"\n"
+         "*cupsFilter: \"application/vnd.cups-raw 0 " +
+         f +
+         "\"\n"
          "*OpenUI *PageSize: PickOne\n"
          "*OrderDependency: 10 AnySetup *PageSize\n"
          "*DefaultPageSize: A4\n"
@@ -253,8 +280,8 @@ void PrintServer::WriteFiles() const {
   const fs::path folder = folder_;
   const fs::perms program = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                             fs::perms::others_read | fs::perms::others_exec;
-  const fs::perms data = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                         fs::perms::others_read;
+  const fs::perms data =
+      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
   fs::permissions(folder, program);  // mkdtemp's 0700 would keep the filter (lp) out
   for (const char* sub : {"state", "cache", "spool", "spool/tmp", "log"}) fs::create_directory(folder / sub);
   fs::create_directory(folder / "jobs");
@@ -266,8 +293,7 @@ void PrintServer::WriteFiles() const {
 }
 
 void PrintServer::Start() {
-  std::vector<std::string> command = {"cupsd", "-f", "-c", folder_ + "/cupsd.conf",
-                                      "-s", folder_ + "/cups-files.conf"};
+  std::vector<std::string> command = {"cupsd", "-f", "-c", folder_ + "/cupsd.conf", "-s", folder_ + "/cups-files.conf"};
   daemon_ = StartDaemon(command, folder_ + "/cupsd.out");
   const auto deadline = steady_clock::now() + kStartTimeout;
   // lpstat -r exits 0 whether or not a scheduler runs; only its words tell.
@@ -317,8 +343,8 @@ void PrintServer::AddQueue(const std::string& name) {
 
 void PrintServer::AddPdfQueue(const std::string& name, const std::string& pageSize) {
   fs::remove(PrintedFile(name));
-  Admin({"lpadmin", "-h", socketPath_, "-p", name, "-E", "-v", "file://" + PrintedFile(name), "-P",
-         kGenericPdfPpd, "-o", "PageSize=" + pageSize});
+  Admin({"lpadmin", "-h", socketPath_, "-p", name, "-E", "-v", "file://" + PrintedFile(name), "-P", kGenericPdfPpd,
+         "-o", "PageSize=" + pageSize});
   if (std::find(queues_.begin(), queues_.end(), name) == queues_.end()) queues_.push_back(name);
 }
 
@@ -342,14 +368,19 @@ void PrintServer::AcceptLogin(const std::string& password, std::chrono::millisec
   WriteFile(folder / "check-password",
             "#!/bin/sh\n"
             "given=$(tr -d '\\000')\n"
-            "[ \"$given\" = '" + password + "' ] && exit 0\n"
-            "sleep " + std::to_string(delay) + "\n"
-            "exit 1\n",
+            "[ \"$given\" = '" +
+                password +
+                "' ] && exit 0\n"
+                "sleep " +
+                std::to_string(delay) +
+                "\n"
+                "exit 1\n",
             program);
   WriteFile(folder / "pam-cups",
-            "auth required pam_exec.so quiet expose_authtok " + (folder / "check-password").string() + "\n"
-            "account required pam_permit.so\n"
-            "session required pam_permit.so\n",
+            "auth required pam_exec.so quiet expose_authtok " + (folder / "check-password").string() +
+                "\n"
+                "account required pam_permit.so\n"
+                "session required pam_permit.so\n",
             program);
   PutFileOver((folder / "pam-cups").string(), "/etc/pam.d/cups");
 }

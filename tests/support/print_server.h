@@ -65,7 +65,7 @@ class PrintServer {
   bool WaitUntilIdle(const std::string& name, std::chrono::milliseconds timeout = std::chrono::seconds(20));
   std::string PrintedFile(const std::string& name) const;
   std::string Printed(const std::string& name) const;  // its bytes; empty if nothing was printed
-  std::vector<PrintedJob> PrintedJobs() const;          // all the server printed, oldest first
+  std::vector<PrintedJob> PrintedJobs() const;         // all the server printed, oldest first
   // The jobs the server still holds on any queue, as lpstat lists them; empty when none is left.
   std::string PendingJobs() const;
 

@@ -75,9 +75,9 @@ struct RequestProxy::Connection {
   int server = -1;
   State state = State::kPassing;
   std::string fromClient;
-  std::size_t passed = 0;       // of fromClient, passed on to the server
-  std::size_t scanned = 0;      // of fromClient, looked at for request heads
-  std::size_t heldIpp = 0;      // where the held request's IPP message starts
+  std::size_t passed = 0;   // of fromClient, passed on to the server
+  std::size_t scanned = 0;  // of fromClient, looked at for request heads
+  std::size_t heldIpp = 0;  // where the held request's IPP message starts
 
   ~Connection() {
     if (client >= 0) close(client);
@@ -171,8 +171,8 @@ void RequestProxy::Serve() {
         if (operation == operation_) {
           hold = requestStart;
           connection.heldIpp = ipp;
-          connection.state = action_ == AtRequest::kStall ? Connection::State::kStalled
-                                                           : Connection::State::kTakingRequest;
+          connection.state =
+              action_ == AtRequest::kStall ? Connection::State::kStalled : Connection::State::kTakingRequest;
           sawRequest_ = true;
           break;
         }

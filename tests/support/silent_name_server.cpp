@@ -17,8 +17,8 @@ namespace test_support {
 SilentNameServer::SilentNameServer(const std::string& folder) {
   // An address of the loopback network of its own, so that tests side by side do not share one.
   const unsigned pid = static_cast<unsigned>(getpid());
-  const std::string address = "127." + std::to_string(100 + pid % 150) + "." + std::to_string(pid / 150 % 250) +
-                              "." + std::to_string(1 + pid / 37500 % 250);
+  const std::string address = "127." + std::to_string(100 + pid % 150) + "." + std::to_string(pid / 150 % 250) + "." +
+                              std::to_string(1 + pid / 37500 % 250);
   sockaddr_in name{};
   name.sin_family = AF_INET;
   name.sin_port = htons(53);

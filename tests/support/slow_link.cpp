@@ -92,15 +92,15 @@ void SlowLink::Serve() {
   for (;;) {
     std::vector<pollfd> watched = {{stopPipe_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
     for (const auto& link : links) watched.push_back({link->server, POLLIN, 0});
-    const auto untilStep = std::chrono::duration_cast<std::chrono::milliseconds>(nextStep - std::chrono::steady_clock::now());
+    const auto untilStep =
+        std::chrono::duration_cast<std::chrono::milliseconds>(nextStep - std::chrono::steady_clock::now());
     if (poll(watched.data(), watched.size(), std::max(0, static_cast<int>(untilStep.count()))) < 0) continue;
     if (watched[0].revents != 0) return;
     if (watched[1].revents != 0) {
       auto link = std::make_unique<Link>();
       link->client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
       link->server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      if (link->client >= 0 &&
-          connect(link->server, reinterpret_cast<const sockaddr*>(&server), sizeof server) == 0) {
+      if (link->client >= 0 && connect(link->server, reinterpret_cast<const sockaddr*>(&server), sizeof server) == 0) {
         links.push_back(std::move(link));
       }
     }

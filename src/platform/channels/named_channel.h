@@ -35,8 +35,8 @@ class NamedChannel final : public TextChannel {
   void WriteOut();
 
   Text<255> name_;
-  bool printerOpen_ = false;   // the print job is open
-  int fd_ = -1;                // the disk file
+  bool printerOpen_ = false;  // the print job is open
+  int fd_ = -1;               // the disk file
   char buffer_[kBufferSize] = {};
   std::size_t held_ = 0;
 };

@@ -41,9 +41,7 @@ Console::~Console() {
 
 void Console::SetForeground(std::uint8_t colour) { model_.SetColour(colour & 15); }
 
-bool Console::WindowShowsAll() const {
-  return window_.columns == model_.Columns() && window_.rows == model_.Rows();
-}
+bool Console::WindowShowsAll() const { return window_.columns == model_.Columns() && window_.rows == model_.Rows(); }
 
 void Console::ClearScreen() {
   ActOnSignals();
@@ -142,9 +140,8 @@ std::uint8_t Console::ReadKey() {
       if (key->IsExtended()) pendingScan_ = key->scan;
       return key->character;
     }
-    const auto timeout = decoder_.NeedsMore()
-                             ? std::optional<std::chrono::milliseconds>(KeyDecoder::kSequenceTimeout)
-                             : std::nullopt;
+    const auto timeout =
+        decoder_.NeedsMore() ? std::optional<std::chrono::milliseconds>(KeyDecoder::kSequenceTimeout) : std::nullopt;
     switch (port_.Wait(timeout)) {
       case WaitResult::kInput: {
         std::array<std::uint8_t, 256> bytes;

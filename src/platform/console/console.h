@@ -30,9 +30,9 @@ using InputLine = Text<kLineCapacity>;
 
 // How the run ends when the console cannot go on, given by whoever starts it. Neither returns.
 struct ConsoleEnds {
-  void (*onBreak)();                   // after "^C" and its line end are shown
-  void (*onTerminalGone)(int error);   // the errno of the failure, 0 for an end of file
-  void (*onModeLost)(int error);       // the program's mode could not be set again after a stop
+  void (*onBreak)();                  // after "^C" and its line end are shown
+  void (*onTerminalGone)(int error);  // the errno of the failure, 0 for an end of file
+  void (*onModeLost)(int error);      // the program's mode could not be set again after a stop
 };
 
 class Console {
@@ -55,7 +55,7 @@ class Console {
   Position WindowOrigin() const { return origin_; }
 
   void SetForeground(std::uint8_t colour);  // 0..15; the background never changes
-  void ClearScreen();  // also gives the screen the window's size
+  void ClearScreen();                       // also gives the screen the window's size
   void ClearToEndOfLine();
   void GoTo(int column, int row);  // a position off the screen is ignored
   int WhereColumn() const { return model_.Cursor().column; }

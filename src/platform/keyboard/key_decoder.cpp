@@ -55,17 +55,28 @@ Key AsciiKey(std::uint8_t byte) {
 // The final byte of "ESC [ final" or of "ESC O final", the same in both.
 Key LetterKey(std::uint8_t final) {
   switch (final) {
-    case 'A': return Extended(keys::kUp);
-    case 'B': return Extended(keys::kDown);
-    case 'C': return Extended(keys::kRight);
-    case 'D': return Extended(keys::kLeft);
-    case 'H': return Extended(keys::kHome);
-    case 'F': return Extended(keys::kEnd);
-    case 'P': return FunctionKey(1);
-    case 'Q': return FunctionKey(2);
-    case 'R': return FunctionKey(3);
-    case 'S': return FunctionKey(4);
-    default: return kUnknownKey;
+    case 'A':
+      return Extended(keys::kUp);
+    case 'B':
+      return Extended(keys::kDown);
+    case 'C':
+      return Extended(keys::kRight);
+    case 'D':
+      return Extended(keys::kLeft);
+    case 'H':
+      return Extended(keys::kHome);
+    case 'F':
+      return Extended(keys::kEnd);
+    case 'P':
+      return FunctionKey(1);
+    case 'Q':
+      return FunctionKey(2);
+    case 'R':
+      return FunctionKey(3);
+    case 'S':
+      return FunctionKey(4);
+    default:
+      return kUnknownKey;
   }
 }
 
@@ -73,16 +84,25 @@ Key LetterKey(std::uint8_t final) {
 Key TildeKey(int number) {
   switch (number) {
     case 1:
-    case 7: return Extended(keys::kHome);
-    case 2: return Extended(keys::kInsert);
-    case 3: return Extended(keys::kDelete);
+    case 7:
+      return Extended(keys::kHome);
+    case 2:
+      return Extended(keys::kInsert);
+    case 3:
+      return Extended(keys::kDelete);
     case 4:
-    case 8: return Extended(keys::kEnd);
-    case 5: return Extended(keys::kPageUp);
-    case 6: return Extended(keys::kPageDown);
-    case 23: return Extended(keys::kF11);
-    case 24: return Extended(keys::kF12);
-    default: break;
+    case 8:
+      return Extended(keys::kEnd);
+    case 5:
+      return Extended(keys::kPageUp);
+    case 6:
+      return Extended(keys::kPageDown);
+    case 23:
+      return Extended(keys::kF11);
+    case 24:
+      return Extended(keys::kF12);
+    default:
+      break;
   }
   if (number >= 11 && number <= 15) return FunctionKey(number - 10);
   if (number >= 17 && number <= 21) return FunctionKey(number - 11);
@@ -112,8 +132,7 @@ Key AltKey(std::uint8_t byte) {
     std::string_view keys;
     std::uint8_t firstScan;
   };
-  static constexpr KeyRow kRows[] = {
-      {"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}, {"1234567890-=", 120}};
+  static constexpr KeyRow kRows[] = {{"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}, {"1234567890-=", 120}};
   const char lower = static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
   for (const KeyRow& row : kRows) {
     if (const std::size_t at = row.keys.find(lower); at != std::string_view::npos) {
@@ -313,13 +332,27 @@ bool KeyDecoder::StartControl(std::uint8_t byte) {
   // In a single-byte set such as KOI8-R or CP1251 these bytes may be characters; then they stay characters.
   if (charset_.IsCharacter(byte)) return false;
   switch (byte) {
-    case 0x9B: BeginCsi(true); return true;
-    case 0x8F: BeginSs3(true); return true;
-    case 0x90: BeginString('P', true); return true;
-    case 0x98: BeginString('X', true); return true;
-    case 0x9D: BeginString(']', true); return true;
-    case 0x9E: BeginString('^', true); return true;
-    case 0x9F: BeginString('_', true); return true;
+    case 0x9B:
+      BeginCsi(true);
+      return true;
+    case 0x8F:
+      BeginSs3(true);
+      return true;
+    case 0x90:
+      BeginString('P', true);
+      return true;
+    case 0x98:
+      BeginString('X', true);
+      return true;
+    case 0x9D:
+      BeginString(']', true);
+      return true;
+    case 0x9E:
+      BeginString('^', true);
+      return true;
+    case 0x9F:
+      BeginString('_', true);
+      return true;
     default:
       Emit(kStandInKey);  // no terminal sends any other C1 control unasked: a byte of no character
       return true;

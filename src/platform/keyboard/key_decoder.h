@@ -48,13 +48,21 @@ class KeyDecoder {
   explicit KeyDecoder(const CodePage437& charset);
 
   void Push(std::span<const std::uint8_t> bytes);  // the bytes of one read from the terminal
-  std::optional<Key> Next();                        // the next complete key, or nothing
-  bool NeedsMore() const;                           // bytes are held that begin an incomplete sequence
-  void Timeout();                                   // the wait for more bytes expired: decide what is held
+  std::optional<Key> Next();                       // the next complete key, or nothing
+  bool NeedsMore() const;                          // bytes are held that begin an incomplete sequence
+  void Timeout();                                  // the wait for more bytes expired: decide what is held
 
  private:
   enum class State {
-    kGround, kEscape, kCsi, kLinuxFunctionKey, kSs3, kMouseReport, kCharacter, kString, kStringEscape
+    kGround,
+    kEscape,
+    kCsi,
+    kLinuxFunctionKey,
+    kSs3,
+    kMouseReport,
+    kCharacter,
+    kString,
+    kStringEscape
   };
 
   void Feed(std::uint8_t byte);
@@ -69,16 +77,16 @@ class KeyDecoder {
   void InString(std::uint8_t byte);
   void GiveUpString();
   Key UnfinishedSequenceKey() const;  // for a CSI or SS3 given up before its end
-  void EmitHeldCharacter();  // the stand-in when code page 437 lacks the character
+  void EmitHeldCharacter();           // the stand-in when code page 437 lacks the character
   void Emit(Key key);
   void Abandon(std::uint8_t byte);  // what is held is given up as an unfinished sequence; `byte` starts afresh
 
   const CodePage437& charset_;
   std::deque<Key> keys_;
   State state_ = State::kGround;
-  std::string held_;            // the parameter bytes of a CSI, or the bytes of a character so far
-  bool heldTruncated_ = false;  // a CSI longer than what is kept of it
-  int bytesToCome_ = 0;         // the rest of a character or of a mouse report
+  std::string held_;                   // the parameter bytes of a CSI, or the bytes of a character so far
+  bool heldTruncated_ = false;         // a CSI longer than what is kept of it
+  int bytesToCome_ = 0;                // the rest of a character or of a mouse report
   std::uint8_t stringIntroducer_ = 0;  // the letter after ESC that began the string
   bool eightBit_ = false;              // the sequence or string was begun by a C1 byte; 9Ch ends such a string
   std::size_t stringLength_ = 0;

@@ -15,7 +15,7 @@ class JobOptions {
   JobOptions(const JobOptions&) = delete;
   JobOptions& operator=(const JobOptions&) = delete;
 
-  const char* Get(const char* name) const;  // null when not set
+  const char* Get(const char* name) const;               // null when not set
   std::optional<double> Number(const char* name) const;  // none when not set or not a number
   void Set(const char* name, const char* value);
 

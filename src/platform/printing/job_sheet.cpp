@@ -28,8 +28,8 @@ class Destination {
     if (cups_.mediaByName(http_, &destination_, info_, name, CUPS_MEDIA_FLAGS_DEFAULT, &size) == 0) {
       return std::nullopt;
     }
-    return Paper{Points(size.width), Points(size.length), Points(size.top),
-                 Points(size.bottom), Points(size.left), Points(size.right)};
+    return Paper{Points(size.width),  Points(size.length), Points(size.top),
+                 Points(size.bottom), Points(size.left),   Points(size.right)};
   }
 
   // The first of the comma-separated names that is a paper of the destination.

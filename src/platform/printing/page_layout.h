@@ -9,7 +9,7 @@
 
 namespace platform {
 
-inline constexpr double kLinePitch = 12.0;           // points: 6 lines an inch
+inline constexpr double kLinePitch = 12.0;             // points: 6 lines an inch
 inline constexpr double kTestHeight = 3 * kLinePitch;  // two lines of groups and an empty line
 // Points the text area has beyond its tests, so that the server's own rounding never loses a line.
 inline constexpr double kSpareHeight = 3.0;

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <string_view>
 
-
 namespace platform {
 
 // Kept in memory only as long as the request needs it; Wipe clears it.

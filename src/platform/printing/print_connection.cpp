@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "platform/console/console_ops.h"
-#include "platform/printing/wait_signals.h"
 #include "platform/printing/server_lookup.h"
+#include "platform/printing/wait_signals.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace platform {
@@ -37,7 +37,8 @@ PrintConnection::PrintConnection(const CupsLibrary& cups) : cups_(cups) {
     timedOut_ = server.outcome == Outcome::kTooSlow;
     return;
   }
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(kPrintServerTimeout - (steady_clock::now() - start));
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(kPrintServerTimeout - (steady_clock::now() - start));
   http_ = cups_.connect(cups_.server(), cups_.port(), server.List(), AF_UNSPEC, cups_.encryption(), 1,
                         std::max(1, static_cast<int>(left.count())), BreakCancelFlag());
   if (http_ == nullptr) {

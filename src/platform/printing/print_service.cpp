@@ -68,9 +68,9 @@ http_status_t AnswerStatus() {
 
 // The code a failed exchange records, the job being abandoned; none when Ctrl-C broke the wait.
 int Failed() {
-  const int code = BreakPending()               ? 0
-                   : job.server->TimedOut()     ? ETIMEDOUT
-                                                : IoCodeForPrintStatus(job.cups->lastError(), AnswerStatus());
+  const int code = BreakPending()           ? 0
+                   : job.server->TimedOut() ? ETIMEDOUT
+                                            : IoCodeForPrintStatus(job.cups->lastError(), AnswerStatus());
   AbandonJob();
   return code;
 }
@@ -156,7 +156,7 @@ int SendToPrintJob(std::string_view bytes) {
 int FinishPrintJob() {
   if (!job.server) return 0;
   if (BreakPending()) return 0;  // the break's end finishes it
-  BringTerminalUpToDate();  // the end of the job: the server may take long to accept it
+  BringTerminalUpToDate();       // the end of the job: the server may take long to accept it
   job.server->StartExchange();
   const bool finished = DocumentFinished();
   job.server->EndExchange();

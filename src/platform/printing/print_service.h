@@ -20,10 +20,10 @@ namespace platform {
 struct DestinationView {
   enum class Server { kAnswered, kNoAnswer, kTooSlow };
   Server server = Server::kNoAnswer;
-  bool found = false;       // there is a default destination
-  bool accepting = false;   // it accepts jobs
-  int state = 0;            // 3 idle, 4 processing, 5 stopped
-  std::string reasons;      // its state reasons, comma-separated ("none" when there are none)
+  bool found = false;      // there is a default destination
+  bool accepting = false;  // it accepts jobs
+  int state = 0;           // 3 idle, 4 processing, 5 stopped
+  std::string reasons;     // its state reasons, comma-separated ("none" when there are none)
 };
 
 DestinationView ProbeDefaultDestination();

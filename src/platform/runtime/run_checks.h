@@ -17,7 +17,7 @@ namespace detail {
 // The lowest address a routine's frame may reach: the stack's end, plus 512 bytes kept free, room for
 // the routine's own locals and room for the libraries it calls.
 extern std::uintptr_t stackLimit;
-}
+}  // namespace detail
 
 // Records the main thread's stack bounds; called once when the run-time services start.
 void StartStackGuard();
@@ -27,11 +27,11 @@ void StartStackGuard();
 #define GUARD_STACK() GUARD_STACK_FOR(0)
 
 // The same before a call that needs `bytes` of stack beyond the usual room for libraries.
-#define GUARD_STACK_FOR(bytes)                                                          \
-  do {                                                                                  \
-    const auto frame_ = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));   \
-    if (frame_ < ::platform::detail::stackLimit + (bytes)) [[unlikely]]                 \
-      ::platform::StackOverflow(__builtin_return_address(0));                           \
+#define GUARD_STACK_FOR(bytes)                                                        \
+  do {                                                                                \
+    const auto frame_ = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)); \
+    if (frame_ < ::platform::detail::stackLimit + (bytes)) [[unlikely]]               \
+      ::platform::StackOverflow(__builtin_return_address(0));                         \
   } while (false)
 
 // The value converted to Narrow, or run-time error 201 when it lies outside Narrow's range.

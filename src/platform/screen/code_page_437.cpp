@@ -12,9 +12,9 @@ namespace {
 
 // The pictures that code page 437 shows for the control codes 0 to 31 and for 127, in UTF-8.
 // iconv maps these codes to controls, so the pictures are given here and converted like the rest.
-constexpr const char* kControlPictures[32] = {
-    " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
-    "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼"};
+constexpr const char* kControlPictures[32] = {" ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙",
+                                              "♂", "♀", "♪", "♫", "☼", "►", "◄", "↕", "‼", "¶", "§",
+                                              "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼"};
 constexpr const char* kHousePicture = "⌂";
 
 bool IsUtf8(const std::string& codeset) {
@@ -98,11 +98,20 @@ bool CodePage437::Continues(std::string_view sequence, std::uint8_t byte) const 
   std::uint8_t highest = 0xBF;
   if (sequence.size() == 1) {
     switch (static_cast<std::uint8_t>(sequence.front())) {
-      case 0xE0: lowest = 0xA0; break;   // lower: an overlong form of a shorter character
-      case 0xED: highest = 0x9F; break;  // higher: a surrogate
-      case 0xF0: lowest = 0x90; break;   // lower: overlong
-      case 0xF4: highest = 0x8F; break;  // higher: past 10FFFFh
-      default: break;
+      case 0xE0:
+        lowest = 0xA0;
+        break;  // lower: an overlong form of a shorter character
+      case 0xED:
+        highest = 0x9F;
+        break;  // higher: a surrogate
+      case 0xF0:
+        lowest = 0x90;
+        break;  // lower: overlong
+      case 0xF4:
+        highest = 0x8F;
+        break;  // higher: past 10FFFFh
+      default:
+        break;
     }
   }
   return byte >= lowest && byte <= highest;

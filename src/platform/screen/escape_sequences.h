@@ -29,15 +29,15 @@ namespace platform {
 
 struct EscapeSequences {
   std::string clear;
-  std::string cursorAddress;  // cup, parameterised: row and column from 0
-  std::string cursorRight;    // cuf, parameterised: the number of columns; may be empty
-  std::string cursorRight1;   // cuf1; may be empty
-  std::string clearToEndOfLine;  // el; may be empty
-  std::string reset;             // sgr0; empty: no colour or bold is ever sent
-  std::string bold;              // may be empty
-  std::string normal;            // from bold back to normal text, and the terminal's default colour
+  std::string cursorAddress;               // cup, parameterised: row and column from 0
+  std::string cursorRight;                 // cuf, parameterised: the number of columns; may be empty
+  std::string cursorRight1;                // cuf1; may be empty
+  std::string clearToEndOfLine;            // el; may be empty
+  std::string reset;                       // sgr0; empty: no colour or bold is ever sent
+  std::string bold;                        // may be empty
+  std::string normal;                      // from bold back to normal text, and the terminal's default colour
   std::array<std::string, 16> foreground;  // the colour of each PC colour; empty: no colours
-  bool brightIsBold = false;  // 8 colours: PC colours 8 to 15 are their dark hue in bold
+  bool brightIsBold = false;               // 8 colours: PC colours 8 to 15 are their dark hue in bold
   // Automatic margins without the deferred wrap: a character in the last column moves the cursor to
   // the next row at once, and in the bottom row's last cell it would scroll the screen.
   bool wrapsAtOnce = false;

@@ -9,8 +9,7 @@
 
 namespace platform {
 
-Renderer::Renderer(std::uint8_t videoMode, const CodePage437& charset, EscapeSequences sequences, int columns,
-                   int rows)
+Renderer::Renderer(std::uint8_t videoMode, const CodePage437& charset, EscapeSequences sequences, int columns, int rows)
     : charset_(charset),
       sequences_(std::move(sequences)),
       monochrome_(videoMode == kMonochromeMode || sequences_.foreground[0].empty()),

@@ -23,7 +23,7 @@ class Renderer {
   // before writing.
   Renderer(std::uint8_t videoMode, const CodePage437& charset, EscapeSequences sequences, int columns, int rows);
 
-  void Cleared();   // the model was cleared: the next frame clears the terminal first
+  void Cleared();  // the model was cleared: the next frame clears the terminal first
   // The model, shown whole, scrolled up one row: the next frame sends a line feed on the bottom row.
   void Scrolled();
   void Bell();
@@ -63,9 +63,9 @@ class Renderer {
   std::vector<Cell> shown_;  // what the terminal shows
   std::string out_;          // the frame being made
   int bells_ = 0;
-  int scrolls_ = 0;          // since the last clear
+  int scrolls_ = 0;  // since the last clear
   bool clear_ = false;
-  bool unknown_ = false;     // the terminal's cursor, colour and cells are unknown
+  bool unknown_ = false;  // the terminal's cursor, colour and cells are unknown
   Position cursor_{1, 1};
   bool cursorKnown_ = false;  // unknown at start and after a repaint
   bool wrapPending_ = false;  // a character was drawn in the last column: the terminal owes a wrap

@@ -31,14 +31,14 @@ class ScreenModel {
   std::uint8_t Colour() const { return colour_; }
 
   void SetColour(std::uint8_t colour) { colour_ = colour; }
-  void ClearToEndOfLine();  // blanks from the cursor to the end of its row; the cursor stays
+  void ClearToEndOfLine();         // blanks from the cursor to the end of its row; the cursor stays
   void GoTo(int column, int row);  // a position off the screen is ignored
 
   // Writes a character at the cursor in the current colour. After the last column the cursor goes on at
   // column 1 of the next row; on the bottom row that scrolls. Returns whether the screen scrolled.
   bool Put(std::uint8_t character);
   void CarriageReturn() { cursor_.column = 1; }
-  bool LineFeed();  // next row, same column; scrolls on the bottom row; returns whether it scrolled
+  bool LineFeed();   // next row, same column; scrolls on the bottom row; returns whether it scrolled
   void Backspace();  // one column left, not past column 1
 
   // A window of this size came. The screen takes its size, except that it keeps every row and column
@@ -60,7 +60,7 @@ class ScreenModel {
   int rows_;
   std::vector<Cell> cells_;
   Position cursor_;
-  Position reached_;  // the furthest column and row the cursor has been in since the last clear
+  Position reached_;         // the furthest column and row the cursor has been in since the last clear
   std::uint8_t colour_ = 7;  // the terminal's default foreground, taken as light grey
 };
 

@@ -51,11 +51,16 @@ std::size_t AppendFormatted(std::string& out, std::string_view text, std::size_t
   bool left = false, plus = false, space = false, alternate = false;
   for (; next < text.size(); ++next) {
     const char flag = text[next];
-    if (flag == '-') left = true;
-    else if (flag == '+') plus = true;
-    else if (flag == ' ') space = true;
-    else if (flag == '#') alternate = true;
-    else break;
+    if (flag == '-')
+      left = true;
+    else if (flag == '+')
+      plus = true;
+    else if (flag == ' ')
+      space = true;
+    else if (flag == '#')
+      alternate = true;
+    else
+      break;
   }
   const bool zeros = next < text.size() && text[next] == '0';
   std::size_t width = 0, precision = 0;
@@ -70,7 +75,10 @@ std::size_t AppendFormatted(std::string& out, std::string_view text, std::size_t
   }
   if (next >= text.size()) return at;
   const char conversion = text[next];
-  const unsigned base = conversion == 'd' ? 10 : conversion == 'o' ? 8 : conversion == 'x' || conversion == 'X' ? 16 : 0;
+  const unsigned base = conversion == 'd'                        ? 10
+                        : conversion == 'o'                      ? 8
+                        : conversion == 'x' || conversion == 'X' ? 16
+                                                                 : 0;
   if (base == 0) return at;
   const int value = stack.Pop();
   const bool negative = conversion == 'd' && value < 0;
@@ -83,11 +91,16 @@ std::size_t AppendFormatted(std::string& out, std::string_view text, std::size_t
   } while (magnitude != 0);
   if (digits.size() < precision) digits.insert(0, precision - digits.size(), '0');
   std::string prefix;
-  if (negative) prefix = "-";
-  else if (conversion == 'd' && plus) prefix = "+";
-  else if (conversion == 'd' && space) prefix = " ";
-  else if (alternate && conversion == 'o' && digits[0] != '0') prefix = "0";
-  else if (alternate && base == 16 && value != 0) prefix = conversion == 'X' ? "0X" : "0x";
+  if (negative)
+    prefix = "-";
+  else if (conversion == 'd' && plus)
+    prefix = "+";
+  else if (conversion == 'd' && space)
+    prefix = " ";
+  else if (alternate && conversion == 'o' && digits[0] != '0')
+    prefix = "0";
+  else if (alternate && base == 16 && value != 0)
+    prefix = conversion == 'X' ? "0X" : "0x";
   if (zeros && !left && !precise && prefix.size() + digits.size() < width) {
     digits.insert(0, width - prefix.size() - digits.size(), '0');
   }
@@ -130,8 +143,10 @@ void AppendWithParameters(std::string& out, std::string_view text, int first, in
           const char name = text[++at];
           const int index = name >= 'a' && name <= 'z' ? name - 'a' : name >= 'A' && name <= 'Z' ? name - 'A' : -1;
           if (index < 0) break;
-          if (operation == 'P') variables[static_cast<std::size_t>(index)] = stack.Pop();
-          else stack.Push(variables[static_cast<std::size_t>(index)]);
+          if (operation == 'P')
+            variables[static_cast<std::size_t>(index)] = stack.Pop();
+          else
+            stack.Push(variables[static_cast<std::size_t>(index)]);
         }
         break;
       case '\'':
@@ -149,25 +164,62 @@ void AppendWithParameters(std::string& out, std::string_view text, int first, in
         stack.Pop();
         stack.Push(0);  // the length of a string parameter: the program passes none
         break;
-      case '+': case '-': case '*': case '/': case 'm': case '&': case '|': case '^':
-      case '=': case '>': case '<': case 'A': case 'O': {
+      case '+':
+      case '-':
+      case '*':
+      case '/':
+      case 'm':
+      case '&':
+      case '|':
+      case '^':
+      case '=':
+      case '>':
+      case '<':
+      case 'A':
+      case 'O': {
         const int right = stack.Pop();
         const int left = stack.Pop();
         int result = 0;
         switch (operation) {
-          case '+': result = left + right; break;
-          case '-': result = left - right; break;
-          case '*': result = left * right; break;
-          case '/': result = right != 0 ? left / right : 0; break;
-          case 'm': result = right != 0 ? left % right : 0; break;
-          case '&': result = left & right; break;
-          case '|': result = left | right; break;
-          case '^': result = left ^ right; break;
-          case '=': result = left == right; break;
-          case '>': result = left > right; break;
-          case '<': result = left < right; break;
-          case 'A': result = left != 0 && right != 0; break;
-          default: result = left != 0 || right != 0; break;
+          case '+':
+            result = left + right;
+            break;
+          case '-':
+            result = left - right;
+            break;
+          case '*':
+            result = left * right;
+            break;
+          case '/':
+            result = right != 0 ? left / right : 0;
+            break;
+          case 'm':
+            result = right != 0 ? left % right : 0;
+            break;
+          case '&':
+            result = left & right;
+            break;
+          case '|':
+            result = left | right;
+            break;
+          case '^':
+            result = left ^ right;
+            break;
+          case '=':
+            result = left == right;
+            break;
+          case '>':
+            result = left > right;
+            break;
+          case '<':
+            result = left < right;
+            break;
+          case 'A':
+            result = left != 0 && right != 0;
+            break;
+          default:
+            result = left != 0 || right != 0;
+            break;
         }
         stack.Push(result);
         break;

@@ -13,7 +13,8 @@ namespace {
 const char* StringOf(const char* name) {
   const char* value = tigetstr(const_cast<char*>(name));
   // terminfo says "not a string capability" with the address -1.
-  return value != nullptr && value != reinterpret_cast<char*>(-1) ? value : nullptr;  // NOLINT(performance-no-int-to-ptr)
+  return value != nullptr && value != reinterpret_cast<char*>(-1) ? value
+                                                                  : nullptr;  // NOLINT(performance-no-int-to-ptr)
 }
 
 // A string as it is kept: parameterised ones for the renderer to put its numbers in.

@@ -123,9 +123,7 @@ int InstallTerminalSignals() {
 
 int SignalWakeFd() { return wakePipe[0]; }
 
-bool TerminalSignalPending() {
-  return breakCame != 0 || suspendCame != 0 || continueCame != 0 || resizeCame != 0;
-}
+bool TerminalSignalPending() { return breakCame != 0 || suspendCame != 0 || continueCame != 0 || resizeCame != 0; }
 
 TerminalSignal TakeTerminalSignal() {
   DrainWakePipe();

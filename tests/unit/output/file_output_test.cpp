@@ -64,7 +64,8 @@ TEST_F(FileOutput, WritesSixtyFourBytesATestWithAProgressLine) {
     EXPECT_EQ(screen().Row(3), "Writing to file NUMBERS.TXT. . .");
     EXPECT_EQ(screen().Row(4), "");
     EXPECT_EQ(screen().Row(5), "Writing test " + std::to_string(count));
-    EXPECT_EQ(screen().CursorColumn(), static_cast<int>(std::string("Writing test ").size() + std::to_string(count).size()) + 2);
+    EXPECT_EQ(screen().CursorColumn(),
+              static_cast<int>(std::string("Writing test ").size() + std::to_string(count).size()) + 2);
     EXPECT_EQ(screen().CursorRow(), 5);
   }
 }

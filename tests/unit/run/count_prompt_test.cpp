@@ -39,9 +39,7 @@ TEST_F(CountPrompt, StartUpClearsTheScreenAndWritesTheTitleInTheHighlightColour)
   EXPECT_EQ(console().WhereRow(), 2);
 }
 
-int HundredthsOfDay(platform::TimeOfDay t) {
-  return ((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths;
-}
+int HundredthsOfDay(platform::TimeOfDay t) { return ((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths; }
 
 TEST(Seed, TakesHourAndMinuteLowAndSecondAndHundredthsHigh) {
   EXPECT_EQ(platform::SeedFor({13, 45, 30, 99}), (30u * 256 + 99) << 16 | (13u * 256 + 45));
@@ -54,8 +52,9 @@ TEST_F(CountPrompt, StartUpSeedsTheRandomSourceFromTheTimeOfDay) {
   run::StartUp();
   const platform::TimeOfDay after = platform::LocalTimeOfDay();
   const std::uint32_t seed = platform::RandomState();
-  const platform::TimeOfDay seeded{static_cast<std::uint8_t>((seed >> 8) & 0xFF), static_cast<std::uint8_t>(seed & 0xFF),
-                                   static_cast<std::uint8_t>(seed >> 24), static_cast<std::uint8_t>((seed >> 16) & 0xFF)};
+  const platform::TimeOfDay seeded{static_cast<std::uint8_t>((seed >> 8) & 0xFF),
+                                   static_cast<std::uint8_t>(seed & 0xFF), static_cast<std::uint8_t>(seed >> 24),
+                                   static_cast<std::uint8_t>((seed >> 16) & 0xFF)};
   if (HundredthsOfDay(after) < HundredthsOfDay(before)) GTEST_SKIP() << "midnight passed during the test";
   EXPECT_GE(HundredthsOfDay(seeded), HundredthsOfDay(before));
   EXPECT_LE(HundredthsOfDay(seeded), HundredthsOfDay(after));
@@ -112,7 +111,9 @@ class RefusedCount : public CountPrompt, public testing::WithParamInterface<std:
 
 TEST_P(RefusedCount, GetsTheBellAndTheWarningThenThePromptAgain) {
   run::StartUp();
-  Answer(GetParam() + "\r" "5\r");
+  Answer(GetParam() +
+         "\r"
+         "5\r");
   // The warning starts on the row below the answer, which a long answer carries onto a second row.
   const int warningRow = 4 + static_cast<int>(16 + GetParam().size()) / 80;
   EXPECT_EQ(screen().Bells(), 1);
@@ -125,12 +126,14 @@ TEST_P(RefusedCount, GetsTheBellAndTheWarningThenThePromptAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, RefusedCount,
-                         testing::Values("256", "-1", "$100", "7 ", "   ", "abc", "1e2", "0x10", "5.0", "+", "-",
-                                         "$", "--5", "99999999999", "$FFFFFFFF", std::string(126, '9')));
+                         testing::Values("256", "-1", "$100", "7 ", "   ", "abc", "1e2", "0x10", "5.0", "+", "-", "$",
+                                         "--5", "99999999999", "$FFFFFFFF", std::string(126, '9')));
 
 TEST_F(CountPrompt, TheWarningNeverFollowsAnEmptyAnswerAndThePreviousAnswerComesBack) {
   run::StartUp();
-  Answer("2x\r" "\x06\x7f\r");  // Ctrl-F brings back "2x"; Backspace leaves "2"
+  Answer(
+      "2x\r"
+      "\x06\x7f\r");  // Ctrl-F brings back "2x"; Backspace leaves "2"
   EXPECT_EQ(screen().Bells(), 1);
   EXPECT_EQ(screen().Row(6), "How many tests? 2");
   EXPECT_EQ(run::TestCount, 2);

@@ -59,8 +59,7 @@ TEST_P(HotKeyLabelSpans, SplitTheTextIntoThreePieces) {
 INSTANTIATE_TEST_SUITE_P(Spans, HotKeyLabelSpans,
                          testing::Values(LabelCase{"the first character", 1, 1, "Hnnn"},
                                          LabelCase{"a span in the middle", 2, 2, "nHHn"},
-                                         LabelCase{"no span", 2, 0, "nnnn"},
-                                         LabelCase{"past the end", 9, 1, "nnnn"},
+                                         LabelCase{"no span", 2, 0, "nnnn"}, LabelCase{"past the end", 9, 1, "nnnn"},
                                          LabelCase{"running past the end", 3, 9, "nnHH"},
                                          LabelCase{"position 0 taken as 1", 0, 1, "Hnnn"}));
 
@@ -76,8 +75,8 @@ TEST_F(HotKeys, TheMenuChoiceShowsTheDefaultAndEchoesTheKeyAsTyped) {
     char result;
     const char* shown;
   };
-  for (const Case& c : {Case{"p", 'P', "p"}, Case{"\r", 'S', "S"}, Case{"F", 'F', "F"},
-                        Case{"\x1b[A\x1bOQ1 x\x1b", 'S', "s"}}) {
+  for (const Case& c :
+       {Case{"p", 'P', "p"}, Case{"\r", 'S', "S"}, Case{"F", 'F', "F"}, Case{"\x1b[A\x1bOQ1 x\x1b", 'S', "s"}}) {
     console().ClearScreen();
     console().Write("menu ?");
     terminal().Type(c.keys);
@@ -106,7 +105,9 @@ TEST_F(HotKeys, ADefaultInTheLastColumnLeavesTheCursorAtTheStartOfTheNextRow) {
 }
 
 TEST_F(HotKeys, ThePagePauseWritesNothingAndIgnoresEnter) {
-  terminal().Type("\r\x1b[B" "a ");
+  terminal().Type(
+      "\r\x1b[B"
+      "a ");
   const std::string before = terminal().Output();
   EXPECT_EQ(util::ChooseKey(util::CharSetOf({' ', 27}), "", false), ' ');
   terminal().Type("\x1b").Quiet(std::chrono::milliseconds(100));

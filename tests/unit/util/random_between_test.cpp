@@ -17,9 +17,16 @@ struct RangeCase {
 };
 
 TEST(RandomBetween, IsLowPlusOneDrawBelowTheSpan) {
-  const RangeCase cases[] = {{0, 9}, {1, 6}, {100, 200}, {0, 1}, {0, 65534}, {65000, 65535},
+  const RangeCase cases[] = {{0, 9},
+                             {1, 6},
+                             {100, 200},
+                             {0, 1},
+                             {0, 65534},
+                             {65000, 65535},
                              // Reversed ranges: the span and the sum both wrap modulo 65536.
-                             {10, 3}, {60000, 100}, {65535, 0}};
+                             {10, 3},
+                             {60000, 100},
+                             {65535, 0}};
   const std::uint32_t seeds[] = {0u, 1u, 0x12345678u, 0x89ABCDEFu, 0xFFFFFFFFu, 0x0C1E2A3Bu};
   for (const RangeCase& c : cases) {
     for (std::uint32_t seed : seeds) {

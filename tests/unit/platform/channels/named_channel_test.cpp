@@ -2,8 +2,8 @@
 
 #include "platform/channels/named_channel.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -61,9 +61,7 @@ TEST_F(ConsoleStops, AModeThatCannotBeSetAgainEndsTheRunWithNothingMoreSent) {
         static test_support::FakeTerminal* seen = &terminal();
         static std::size_t sent = 0;
         sent = terminal().Output().size();
-        std::atexit([] {
-          std::fprintf(stderr, "[more sent: %zu]\n", seen->Output().size() - sent);
-        });
+        std::atexit([] { std::fprintf(stderr, "[more sent: %zu]\n", seen->Output().size() - sent); });
         console().ReadKey();
       },
       testing::ExitedWithCode(1), "mode lost: " + std::to_string(EIO) + "\n\\[more sent: 0\\]");

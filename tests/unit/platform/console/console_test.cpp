@@ -38,21 +38,66 @@ TEST_F(ConsoleWriting, FollowsThePcRulesAndTheTerminalAgrees) {
     Position cursorAfter;
   };
   const std::vector<Step> steps = {
-      {"clear", [&] { console().ClearScreen(); Statement(""); }, {1, 1}},
-      {"text", [&] { console().SetForeground(11); Statement("How many tests? "); }, {17, 1}},
+      {"clear",
+       [&] {
+         console().ClearScreen();
+         Statement("");
+       },
+       {1, 1}},
+      {"text",
+       [&] {
+         console().SetForeground(11);
+         Statement("How many tests? ");
+       },
+       {17, 1}},
       {"CR", [&] { Statement("\r"); }, {1, 1}},
       {"LF keeps the column", [&] { Statement("abc\n"); }, {4, 2}},
       {"BS not past column 1", [&] { Statement("\r\b\b"); }, {1, 2}},
       {"BEL takes no column", [&] { Statement("x\a"); }, {2, 2}},
-      {"go to off the screen is ignored", [&] { console().GoTo(81, 3); console().GoTo(5, 0); Statement(""); },
+      {"go to off the screen is ignored",
+       [&] {
+         console().GoTo(81, 3);
+         console().GoTo(5, 0);
+         Statement("");
+       },
        {2, 2}},
-      {"the last column wraps at once", [&] { console().GoTo(79, 3); Statement("yz"); }, {1, 4}},
-      {"a highlight", [&] { console().SetForeground(14); Statement("Warning"); }, {8, 4}},
-      {"clear to end of line keeps the cursor", [&] { console().GoTo(3, 2); console().ClearToEndOfLine(); Statement(""); },
+      {"the last column wraps at once",
+       [&] {
+         console().GoTo(79, 3);
+         Statement("yz");
+       },
+       {1, 4}},
+      {"a highlight",
+       [&] {
+         console().SetForeground(14);
+         Statement("Warning");
+       },
+       {8, 4}},
+      {"clear to end of line keeps the cursor",
+       [&] {
+         console().GoTo(3, 2);
+         console().ClearToEndOfLine();
+         Statement("");
+       },
        {3, 2}},
-      {"code page 437", [&] { console().SetForeground(2); Statement("\xB0\xB1\xDB\x82\x01\x7F"); }, {9, 2}},
-      {"the bottom row scrolls on a line feed", [&] { console().GoTo(10, 25); Statement("end\n"); }, {13, 25}},
-      {"and on a wrap", [&] { console().GoTo(80, 25); Statement("!"); }, {1, 25}},
+      {"code page 437",
+       [&] {
+         console().SetForeground(2);
+         Statement("\xB0\xB1\xDB\x82\x01\x7F");
+       },
+       {9, 2}},
+      {"the bottom row scrolls on a line feed",
+       [&] {
+         console().GoTo(10, 25);
+         Statement("end\n");
+       },
+       {13, 25}},
+      {"and on a wrap",
+       [&] {
+         console().GoTo(80, 25);
+         Statement("!");
+       },
+       {1, 25}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
@@ -149,9 +194,10 @@ std::vector<platform::Cell> CellsOf(const platform::ScreenModel& model) {
 }
 
 TEST_F(ConsoleWriting, AnySizesThatEndAtTheFirstGiveBackTheScreenAsItWas) {
-  const std::vector<std::vector<platform::WindowSize>> trips = {
-      {{100, 30}, {70, 20}, {80, 25}}, {{40, 10}, {120, 40}, {79, 24}, {80, 25}},
-      {{80, 1}, {1, 25}, {1, 1}, {80, 25}}, {{255, 255}, {80, 25}}};
+  const std::vector<std::vector<platform::WindowSize>> trips = {{{100, 30}, {70, 20}, {80, 25}},
+                                                                {{40, 10}, {120, 40}, {79, 24}, {80, 25}},
+                                                                {{80, 1}, {1, 25}, {1, 1}, {80, 25}},
+                                                                {{255, 255}, {80, 25}}};
   for (const auto& trip : trips) {
     console().SetForeground(11);
     console().ClearScreen();
@@ -262,7 +308,12 @@ TEST_F(ConsoleKeys, TheEscWaitIsBetween25And50Milliseconds) {
 }
 
 TEST_F(ConsoleKeys, ACharacterCutShortByTheWaitIsOneStandIn) {
-  terminal().Type("\xe2\x82").Quiet(std::chrono::milliseconds(200)).Type("\xac" "5");
+  terminal()
+      .Type("\xe2\x82")
+      .Quiet(std::chrono::milliseconds(200))
+      .Type(
+          "\xac"
+          "5");
   EXPECT_EQ(console().ReadKey(), '?');  // the first two bytes of a €
   EXPECT_EQ(console().ReadKey(), '?');  // its last byte, alone
   EXPECT_EQ(console().ReadKey(), '5');

@@ -60,8 +60,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(EditCase{"plain", "", "12\r", "12"}, EditCase{"empty", "", "\r", ""},
                     EditCase{"Backspace", "", "123\x7f\r", "12"}, EditCase{"Ctrl-H", "", "123\b\b\r", "1"},
                     EditCase{"Ctrl-S", "", "123\x13\r", "12"},
-                    EditCase{"Backspace on an empty line", "", "\x7f\x7f" "5\r", "5"},
-                    EditCase{"Ctrl-A", "", "123\x01" "4\r", "4"},
+                    EditCase{"Backspace on an empty line", "",
+                             "\x7f\x7f"
+                             "5\r",
+                             "5"},
+                    EditCase{"Ctrl-A", "",
+                             "123\x01"
+                             "4\r",
+                             "4"},
                     EditCase{"an arrow is ignored whole", "", "1\x1b[A2\x1b[1;5D\r", "12"},
                     EditCase{"function keys are ignored whole", "", "1\x1bOP\x1b[15~2\r", "12"},
                     EditCase{"other controls are ignored", "", "\t1\x02\x05\x7\r", "1"},
@@ -72,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
                     EditCase{"Ctrl-F from the current position", "hello", "ab\x06\r", "abllo"},
                     EditCase{"Ctrl-D brings back one character", "hello", "\x04\x04\r", "he"},
                     EditCase{"Ctrl-D past the previous line", "hi", "\x04\x04\x04\x04\r", "hi"},
-                    EditCase{"Ctrl-F after editing", "255", "\x06\x7f\x7f" "0\x06\r", "205"}));
+                    EditCase{"Ctrl-F after editing", "255",
+                             "\x06\x7f\x7f"
+                             "0\x06\r",
+                             "205"}));
 
 TEST_F(LineReader, EscClearsTheLineOnceTheQuietTimeHasPassed) {
   terminal().Type("abc\x1b").Quiet(100ms).Type("7\r");
@@ -90,7 +99,9 @@ TEST_F(LineReader, TakesAtMost126CharactersAndWrapsLikeThePcScreen) {
 
 TEST_F(LineReader, BackspaceErasesAcrossTheWrap) {
   // 64 characters fill row 1 to its last column; the cursor waits at the start of row 2.
-  terminal().Type(std::string(64, '1') + "\x7f" "2\r");
+  terminal().Type(std::string(64, '1') +
+                  "\x7f"
+                  "2\r");
   EXPECT_EQ(Read(), std::string(63, '1') + "2");
   EXPECT_EQ(screen().Row(1), "How many tests? " + std::string(63, '1') + "2");
   EXPECT_EQ(screen().Row(2), "");

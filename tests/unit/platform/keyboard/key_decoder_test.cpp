@@ -86,9 +86,15 @@ const std::vector<Case> kCompleteInput = {
     {"\x1bOx", {kUnknown}},
     // Alt and a key, by its scan code, in either case.
     {"\x1bq\x1bP\x1bo", {Ext(16), Ext(25), Ext(24)}},
-    {"\x1b" "a\x1bL", {Ext(30), Ext(38)}},
+    {"\x1b"
+     "a\x1bL",
+     {Ext(30), Ext(38)}},
     {"\x1bz\x1bM", {Ext(44), Ext(50)}},
-    {"\x1b" "1\x1b" "9\x1b" "0", {Ext(120), Ext(128), Ext(129)}},
+    {"\x1b"
+     "1\x1b"
+     "9\x1b"
+     "0",
+     {Ext(120), Ext(128), Ext(129)}},
     {"\x1b-\x1b=", {Ext(130), Ext(131)}},
     {"\x1b!\x1b\r", {kUnknown, kUnknown}},
     // Esc is only Esc when nothing follows: here a sequence does.
@@ -108,13 +114,15 @@ const std::vector<Case> kCompleteInput = {
     {"\x1bO\x7f", {kUnknown, kBackspace}},
     {"\x1b[M \x03", {kUnknown, Char(3)}},
     // Characters of the terminal's set as code page 437.
-    {"\xc3\xa9", {Char(0x82)}},   // é
-    {"\xc2\xbd", {Char(0xab)}},   // ½
+    {"\xc3\xa9", {Char(0x82)}},      // é
+    {"\xc2\xbd", {Char(0xab)}},      // ½
     {"\xe2\x96\x91", {Char(0xb0)}},  // ░, three bytes
     // One stand-in for each character that code page 437 lacks, of any length.
-    {"a\xe2\x82\xac" "b", {Char('a'), kStandIn, Char('b')}},               // €
-    {"\xef\xbc\x91\xef\xbc\x92", {kStandIn, kStandIn}},                   // fullwidth 1 and 2
-    {"5\xf0\x9f\x98\x80", {Char('5'), kStandIn}},                          // an emoji, four bytes
+    {"a\xe2\x82\xac"
+     "b",
+     {Char('a'), kStandIn, Char('b')}},                  // €
+    {"\xef\xbc\x91\xef\xbc\x92", {kStandIn, kStandIn}},  // fullwidth 1 and 2
+    {"5\xf0\x9f\x98\x80", {Char('5'), kStandIn}},        // an emoji, four bytes
     // The first and last character of each range that restricts its second byte.
     {"\xe0\xa0\x80\xed\x9f\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbf", {kStandIn, kStandIn, kStandIn, kStandIn}},
     // One stand-in for each byte that starts no character.
@@ -140,16 +148,29 @@ const std::vector<Case> kCompleteInput = {
     // An ESC that is no ST ends the string and begins its own sequence.
     {"\x1b]2;cut\x1b[A", {Ext(keys::kUp)}},
     // 8-bit C1 controls: strings to 9Ch or BEL, CSI and SS3 as their 7-bit forms, the rest no key.
-    {"\x9d" "11;rgb:0/0/0\x9c" "5", {Char('5')}},
-    {"\x90q\a\x98s\x9c\x9ep\x9c\x9f" "a\x9c", {}},
-    {"\x9b" "A\x8fP", {Ext(keys::kUp), F(1)}},
-    {"\x85\x84\x9c" "z", {kStandIn, kStandIn, kStandIn, Char('z')}},
+    {"\x9d"
+     "11;rgb:0/0/0\x9c"
+     "5",
+     {Char('5')}},
+    {"\x90q\a\x98s\x9c\x9ep\x9c\x9f"
+     "a\x9c",
+     {}},
+    {"\x9b"
+     "A\x8fP",
+     {Ext(keys::kUp), F(1)}},
+    {"\x85\x84\x9c"
+     "z",
+     {kStandIn, kStandIn, kStandIn, Char('z')}},
     // A C1 introducer that anything but its sequence follows was typed: a byte of no character.
     {"\x9b\r\x8f\x7f", {kStandIn, kEnter, kStandIn, kBackspace}},
-    {"\x9b" "1\r", {kUnknown, kEnter}},
+    {"\x9b"
+     "1\r",
+     {kUnknown, kEnter}},
     {"\x90\x1b[A", {kStandIn, Ext(keys::kUp)}},
     // A 7-bit string ends at ESC \ or BEL only: 9Ch is a byte of its UTF-8 text (U+015C here).
-    {"\x1b]0;\xc5\x9c" "ab\x1b\\5", {Char('5')}},
+    {"\x1b]0;\xc5\x9c"
+     "ab\x1b\\5",
+     {Char('5')}},
     {"\x1b]2;\xc5\x9c\r\a5", {Char('5')}},
 };
 
@@ -204,8 +225,11 @@ TEST(KeyDecoderTimeout, DecidesWhatIsHeldWhenTheWaitExpires) {
       {"\x9d", {}, {kStandIn}},
       {"\x9b", {}, {kStandIn}},
       {"\x8f", {}, {kStandIn}},
-      {"\x90q", {}, {}},         // a reply cut short
-      {"\x9b" "1", {}, {kUnknown}},
+      {"\x90q", {}, {}},  // a reply cut short
+      {"\x9b"
+       "1",
+       {},
+       {kUnknown}},
       {"\x1b]11;rgb:00", {}, {}},
       {"\x1bP", {}, {Ext(25)}},  // Alt+Shift+P, alone
       {"\x1b]11;rgb:00\x1b", {}, {}},
@@ -283,11 +307,15 @@ TEST(KeyDecoder, InASingleByteSetACharacterOfTheC1RangeIsACharacter) {
   // 90h is ░ in KOI8-R, which code page 437 has, and ђ in CP1251, which it lacks: neither begins a string.
   const CodePage437 koi8("KOI8-R");
   KeyDecoder cyrillic(koi8);
-  Push(cyrillic, "\x90" "5");
+  Push(cyrillic,
+       "\x90"
+       "5");
   EXPECT_EQ(Drain(cyrillic), (std::vector{Char(0xb0), Char('5')}));
   const CodePage437 windows("CP1251");
   KeyDecoder other(windows);
-  Push(other, "\x90\x9b" "5");
+  Push(other,
+       "\x90\x9b"
+       "5");
   EXPECT_EQ(Drain(other), (std::vector{kStandIn, kStandIn, Char('5')}));
   EXPECT_FALSE(other.NeedsMore());
 }
@@ -295,7 +323,9 @@ TEST(KeyDecoder, InASingleByteSetACharacterOfTheC1RangeIsACharacter) {
 TEST(KeyDecoder, InAnAsciiSetEveryByteFrom80hIsOneStandIn) {
   const CodePage437 ascii("ANSI_X3.4-1968");
   KeyDecoder decoder(ascii);
-  Push(decoder, "\xc3\xa9\xc2\xbd" "5");  // é and ½ in UTF-8: two bytes each
+  Push(decoder,
+       "\xc3\xa9\xc2\xbd"
+       "5");  // é and ½ in UTF-8: two bytes each
   EXPECT_EQ(Drain(decoder), (std::vector{kStandIn, kStandIn, kStandIn, kStandIn, Char('5')}));
   for (int byte = 0x80; byte <= 0xff; ++byte) {
     KeyDecoder one(ascii);
@@ -307,9 +337,9 @@ TEST(KeyDecoder, InAnAsciiSetEveryByteFrom80hIsOneStandIn) {
 
 bool IsDefinedKey(Key key) {
   static const std::set<int> kScans = [] {
-    std::set<int> scans = {0, 3, keys::kHome, keys::kUp, keys::kPageUp, keys::kLeft, keys::kRight,
-                           keys::kEnd, keys::kDown, keys::kPageDown, keys::kInsert, keys::kDelete,
-                           keys::kF11, keys::kF12};
+    std::set<int> scans = {
+        0,          3,           keys::kHome,     keys::kUp,     keys::kPageUp, keys::kLeft, keys::kRight,
+        keys::kEnd, keys::kDown, keys::kPageDown, keys::kInsert, keys::kDelete, keys::kF11,  keys::kF12};
     const std::pair<int, int> ranges[] = {{16, 25}, {30, 38}, {44, 50}, {59, 68}, {120, 131}};
     for (const auto& [first, last] : ranges) {
       for (int scan = first; scan <= last; ++scan) scans.insert(scan);
@@ -360,8 +390,7 @@ TEST(KeyDecoderProperty, AnyBytesInAnyPiecesGiveTheSameDefinedKeysAndLeaveNothin
     ASSERT_FALSE(whole.NeedsMore()) << "bytes: " << shown;
     ASSERT_FALSE(pieces.NeedsMore()) << "bytes: " << shown;
     for (const Key key : keys) {
-      ASSERT_TRUE(IsDefinedKey(key)) << "bytes: " << shown << " key " << int{key.character} << ","
-                                     << int{key.scan};
+      ASSERT_TRUE(IsDefinedKey(key)) << "bytes: " << shown << " key " << int{key.character} << "," << int{key.scan};
     }
   }
 }

@@ -1,13 +1,15 @@
 // The printer probe and the print job against a private printing server, and the status byte the
 // probe's view of the default destination maps to.
 
+#include "platform/printing/print_service.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <iostream>
 #include <optional>
@@ -15,7 +17,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/printing/print_service.h"
 #include "platform/terminal/terminal_signals.h"
 #include "support/print_server.h"
 #include "support/request_proxy.h"
@@ -72,20 +73,60 @@ const ServerCase kServerCases[] = {
     {"no queues at all", [](PrintServer&) {}, 0x08},
     {"a queue, but none is the default", [](PrintServer& s) { s.AddQueue("desk"); }, 0x08},
     {"an idle default queue", AddDefault, 0x90},
-    {"disabled", [](PrintServer& s) { AddDefault(s); s.Disable("desk"); }, 0x80},
-    {"rejecting jobs", [](PrintServer& s) { AddDefault(s); s.RejectJobs("desk"); }, 0x88},
-    {"out of paper", [](PrintServer& s) { AddDefault(s); s.SetStateReasons("desk", "media-empty-error"); }, 0xA8},
-    {"toner low", [](PrintServer& s) { AddDefault(s); s.SetStateReasons("desk", "toner-low-warning"); }, 0x90},
+    {"disabled",
+     [](PrintServer& s) {
+       AddDefault(s);
+       s.Disable("desk");
+     },
+     0x80},
+    {"rejecting jobs",
+     [](PrintServer& s) {
+       AddDefault(s);
+       s.RejectJobs("desk");
+     },
+     0x88},
+    {"out of paper",
+     [](PrintServer& s) {
+       AddDefault(s);
+       s.SetStateReasons("desk", "media-empty-error");
+     },
+     0xA8},
+    {"toner low",
+     [](PrintServer& s) {
+       AddDefault(s);
+       s.SetStateReasons("desk", "toner-low-warning");
+     },
+     0x90},
     {"connecting to its device",
-     [](PrintServer& s) { AddDefault(s); s.SetStateReasons("desk", "connecting-to-device"); }, 0x90},
+     [](PrintServer& s) {
+       AddDefault(s);
+       s.SetStateReasons("desk", "connecting-to-device");
+     },
+     0x90},
     {"waiting for a job to complete",
-     [](PrintServer& s) { AddDefault(s); s.SetStateReasons("desk", "cups-waiting-for-job-completed"); }, 0x90},
+     [](PrintServer& s) {
+       AddDefault(s);
+       s.SetStateReasons("desk", "cups-waiting-for-job-completed");
+     },
+     0x90},
     {"handing a job on, toner low",
-     [](PrintServer& s) { AddDefault(s); s.SetStateReasons("desk", "cups-remote-pending,toner-low-warning"); }, 0x90},
-    {"a reason of no known severity", [](PrintServer& s) { AddDefault(s); s.SetStateReasons("desk", "door-open"); },
+     [](PrintServer& s) {
+       AddDefault(s);
+       s.SetStateReasons("desk", "cups-remote-pending,toner-low-warning");
+     },
+     0x90},
+    {"a reason of no known severity",
+     [](PrintServer& s) {
+       AddDefault(s);
+       s.SetStateReasons("desk", "door-open");
+     },
      0x88},
     {"offline, toner low",
-     [](PrintServer& s) { AddDefault(s); s.SetStateReasons("desk", "toner-low-warning,offline-report"); }, 0x88},
+     [](PrintServer& s) {
+       AddDefault(s);
+       s.SetStateReasons("desk", "toner-low-warning,offline-report");
+     },
+     0x88},
 };
 
 TEST_F(PrintServiceTest, ProbeMapsWhatTheServerSaysOfTheDefaultDestination) {
@@ -144,8 +185,7 @@ TEST_F(PrintServiceTest, ProbeGivesUpOnAServerThatDoesNotAnswer) {
   // A hang check, not a speed test: the probe's own limit is 2 s, and the library's go-ahead 1 s more.
   const ProbeOutcome outcome = ProbeInChild(std::chrono::seconds(10));
   ASSERT_TRUE(outcome.status.has_value()) << "the probe still waits after 10 s";
-  EXPECT_EQ(*outcome.status, 0x01)
-      << "after " << std::chrono::duration<double>(outcome.took).count() << " s";
+  EXPECT_EQ(*outcome.status, 0x01) << "after " << std::chrono::duration<double>(outcome.took).count() << " s";
 }
 
 // Records of 64 bytes that hold every byte value, the control characters and a form feed among them.
@@ -185,7 +225,11 @@ TEST_F(PrintServiceTest, JobCannotOpenWhereNothingWouldPrintIt) {
   } cases[] = {
       {"no server", [](PrintServer& s) { UsePrintServerAt(s.Folder() + "/nobody-listens.sock"); }},
       {"no default destination", [](PrintServer& s) { s.AddQueue("desk"); }},
-      {"default rejects jobs", [](PrintServer& s) { AddDefault(s); s.RejectJobs("desk"); }},
+      {"default rejects jobs",
+       [](PrintServer& s) {
+         AddDefault(s);
+         s.RejectJobs("desk");
+       }},
   };
   for (const auto& failing : cases) {
     SCOPED_TRACE(failing.what);

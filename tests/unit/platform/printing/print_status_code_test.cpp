@@ -1,8 +1,8 @@
 // The code of each answer the print server can refuse a job with, row by row as the manual lists them.
 
-#include <gtest/gtest.h>
-
 #include "platform/printing/print_status_code.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

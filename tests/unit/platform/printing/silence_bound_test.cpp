@@ -1,12 +1,12 @@
 // The bound on the print server's silence, on a clock of the test's own: only time without progress
 // counts, and a stop of the program counts for next to nothing.
 
+#include "platform/printing/silence_bound.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <optional>
-
-#include "platform/printing/silence_bound.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // a clear within one frame, for a move back to column 1, and on terminals with 8 colours, none, no
 // erase of a row's rest, no multi-column move right, or a wrap that comes at once.
 
+#include "platform/screen/renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 
 #include "platform/screen/code_page_437.h"
 #include "platform/screen/escape_sequences.h"
-#include "platform/screen/renderer.h"
 #include "platform/screen/screen_model.h"
 #include "platform/screen/video_mode.h"
 #include "support/eight_colour_terminal.h"

@@ -39,12 +39,16 @@ TEST(ScreenModelFit, TakesTheWindowsSizeButKeepsWhatTheCursorReached) {
       {"nothing written: the window's size", [](ScreenModel&) {}, 40, 10, 40, 10},
       {"a larger window", [](ScreenModel& m) { Write(m, "text"); }, 100, 30, 100, 30},
       {"the text and the cursor after it", [](ScreenModel& m) { Write(m, "12345\n\n67"); }, 3, 2, 6, 3},
-      {"a row that wrapped reached the last column", [](ScreenModel& m) { Write(m, std::string(81, 'x')); }, 40,
-       10, 80, 10},
+      {"a row that wrapped reached the last column", [](ScreenModel& m) { Write(m, std::string(81, 'x')); }, 40, 10, 80,
+       10},
       {"a blank written counts", [](ScreenModel& m) { Write(m, "a   "); }, 1, 1, 5, 1},
       {"a go-to counts", [](ScreenModel& m) { m.GoTo(60, 20); }, 40, 10, 60, 20},
       {"a scroll reached the bottom row", [](ScreenModel& m) { Write(m, std::string(25, '\n')); }, 80, 10, 80, 25},
-      {"a clear forgets what was reached", [](ScreenModel& m) { Write(m, std::string(30, '\n')); m.ClearTo(80, 25); },
+      {"a clear forgets what was reached",
+       [](ScreenModel& m) {
+         Write(m, std::string(30, '\n'));
+         m.ClearTo(80, 25);
+       },
        20, 5, 20, 5},
   };
   for (const FitCase& c : cases) {

@@ -1,16 +1,15 @@
 // The renderer puts its numbers into the terminal's cup and cuf itself: the same bytes as terminfo's own
 // tparm for every entry of the system's terminfo database, and no padding.
 
-#include <gtest/gtest.h>
+#include "platform/screen/terminfo_string.h"
 
 #include <curses.h>
+#include <gtest/gtest.h>
 #include <term.h>
 
 #include <filesystem>
 #include <set>
 #include <string>
-
-#include "platform/screen/terminfo_string.h"
 
 namespace {
 
@@ -92,7 +91,8 @@ TEST(TerminfoString, LeavesOutPaddingAndOnlyPadding) {
       {"a$<2.5*/>b$<10*>c", "abc"},
       {"$<x>$<>$<5", "$<x>$<>$<5"},
   };
-  for (const auto& [capability, expected] : cases) EXPECT_EQ(platform::WithoutPadding(capability), expected) << capability;
+  for (const auto& [capability, expected] : cases)
+    EXPECT_EQ(platform::WithoutPadding(capability), expected) << capability;
 }
 
 }  // namespace

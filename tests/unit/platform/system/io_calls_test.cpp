@@ -54,10 +54,12 @@ TEST_F(Pipe, AWriteCutShortGoesOnWithTheRestAfterTheSignalsAreActedOn) {
   const Case cases[] = {
       {"EINTR before any byte", [](InjectedCalls& calls) { calls.Fail(Call::kWrite, EINTR); }, 1},
       {"three bytes, then the rest", [](InjectedCalls& calls) { calls.Shorten(3); }, 1},
-      {"EINTR twice, then one byte", [](InjectedCalls& calls) { calls.Fail(Call::kWrite, EINTR).Fail(Call::kWrite, EINTR).Shorten(1); }, 3},
+      {"EINTR twice, then one byte",
+       [](InjectedCalls& calls) { calls.Fail(Call::kWrite, EINTR).Fail(Call::kWrite, EINTR).Shorten(1); }, 3},
       // No room: the wait for room is woken by a signal, which is acted on, then the write goes on.
       {"EAGAIN", [](InjectedCalls& calls) { calls.Fail(Call::kWrite, EAGAIN); }, 0},
-      {"EAGAIN, then a poll a signal cuts short", [](InjectedCalls& calls) { calls.Fail(Call::kWrite, EAGAIN).Fail(Call::kPoll, EINTR); }, 1},
+      {"EAGAIN, then a poll a signal cuts short",
+       [](InjectedCalls& calls) { calls.Fail(Call::kWrite, EAGAIN).Fail(Call::kPoll, EINTR); }, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

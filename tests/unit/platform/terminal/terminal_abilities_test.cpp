@@ -1,9 +1,10 @@
 // What the program takes from the terminfo entry that TERM names: the sequences it will send, ready
 // but for cup's and cuf's numbers and free of padding, and the entries it refuses.
 
-#include <gtest/gtest.h>
+#include "platform/terminal/terminal_abilities.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,7 +13,6 @@
 #include <string>
 
 #include "platform/terminal/chosen_video_mode.h"
-#include "platform/terminal/terminal_abilities.h"
 
 namespace {
 
@@ -54,7 +54,9 @@ const EntryCase kEntryCases[] = {
      [](const TerminalAbilities& abilities) {
        EXPECT_EQ(abilities.sequences.clear, "\x1bH\x1bJ");
        EXPECT_EQ(abilities.sequences.clearToEndOfLine, "\x1bK");
-       EXPECT_EQ(abilities.sequences.cursorRight1, "\x1b" "C");
+       EXPECT_EQ(abilities.sequences.cursorRight1,
+                 "\x1b"
+                 "C");
        EXPECT_TRUE(abilities.sequences.cursorRight.empty());
        EXPECT_TRUE(abilities.sequences.reset.empty() && abilities.sequences.bold.empty()) << "no attributes";
      }},
@@ -81,8 +83,10 @@ class TerminalAbilitiesTest : public testing::Test {
     if (const char* term = std::getenv("TERM")) savedTerm_ = term;
   }
   ~TerminalAbilitiesTest() override {
-    if (savedTerm_) ::setenv("TERM", savedTerm_->c_str(), 1);
-    else ::unsetenv("TERM");
+    if (savedTerm_)
+      ::setenv("TERM", savedTerm_->c_str(), 1);
+    else
+      ::unsetenv("TERM");
     ::unsetenv("NO_COLOR");
     ::close(fd_);
   }
