@@ -106,7 +106,8 @@ TEST_F(PrinterSetUpsEndToEnd, AServerWhoseNameIsNotAnsweredForIsNotReadySoonAndC
 }
 
 // A queue that asks for a login: the server takes "secret" and refuses anything else after 2.5 s, longer
-// than the 2 s that the program waits for any other answer.
+// than the 2 s that the program waits for any other answer. The printing library sends each refused
+// password twice before the question comes again: each wrong answer costs 5 s.
 constexpr const char* kPassword = "secret";
 constexpr auto kRefusalDelay = std::chrono::milliseconds(2500);
 
@@ -133,6 +134,14 @@ class PrinterLoginEndToEnd : public PrinterSetUpsEndToEnd {
     if (session.WaitUntil(
             "the question", [](const VtermScreen& s) { return s.Row(kProgressRow) == kQuestion; },
             std::chrono::seconds(15))) {
+      return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << session.Screen().Dump();
+  }
+  // The question's row cleared: the answer has gone to the server.
+  static testing::AssertionResult WaitForAnswerTaken(PtySession& session) {
+    if (session.WaitUntil("the answer taken", [](const VtermScreen& s) { return s.Row(kProgressRow) != kQuestion; },
+                          std::chrono::seconds(5))) {
       return testing::AssertionSuccess();
     }
     return testing::AssertionFailure() << session.Screen().Dump();
@@ -187,6 +196,7 @@ TEST_F(PrinterLoginEndToEnd, AWrongPasswordIsAskedAgainAndNeverTakenForASilentSe
   std::optional<PtySession> session;
   ASSERT_NO_FATAL_FAILURE(StartAtTheQuestion(session));
   session->Type("wrong\r");
+  ASSERT_TRUE(WaitForAnswerTaken(*session));
   ASSERT_TRUE(WaitForQuestion(*session)) << "asked again once the server refused";
   session->Type("secret\r");
   ASSERT_EQ(session->WaitForExit(), ExitStatus::Code(0)) << session->Screen().Dump();
@@ -202,6 +212,7 @@ TEST_F(PrinterLoginEndToEnd, AnEmptyAnswerIsNotAllowedAndCtrlCEndsTheQuestion) {
   } cases[] = {
       {"Ctrl-C", {"\x03"}, 255},
       {"an empty answer", {"\r"}, 13},
+      {"three wrong passwords", {"wrong\r", "worse\r", "worst\r"}, 13},
   };
   for (const auto& login : cases) {
     SCOPED_TRACE(login.what);
@@ -210,10 +221,13 @@ TEST_F(PrinterLoginEndToEnd, AnEmptyAnswerIsNotAllowedAndCtrlCEndsTheQuestion) {
     auto answered = steady_clock::now();
     for (std::size_t i = 0; i < login.answers.size(); ++i) {
       if (i > 0) {
-        ASSERT_TRUE(WaitForQuestion(*session));
+        ASSERT_TRUE(WaitForQuestion(*session)) << "asked again once the server refused";
       }
       answered = steady_clock::now();
       session->Type(login.answers[i]);
+      if (i + 1 < login.answers.size()) {
+        ASSERT_TRUE(WaitForAnswerTaken(*session));
+      }
     }
     ASSERT_EQ(session->WaitForExit(), ExitStatus::Code(login.code)) << session->Screen().Dump();
     if (login.code == 255) {

@@ -28,7 +28,8 @@ inline constexpr std::chrono::milliseconds kPrintServerTimeout{2000};
 // run still ends within 100 ms of Ctrl-C.
 inline constexpr std::chrono::milliseconds kLastExchangeTimeout{40};
 // How long the server may take over its answer to a login: servers wait a few seconds before they
-// refuse a wrong password.
+// refuse a wrong password, and the printing library sends a refused password once more before it asks
+// again, so the answer to one password can take two of those waits.
 inline constexpr std::chrono::milliseconds kLoginAnswerTimeout{6000};
 // How many times a login is asked on one connection before it is given up.
 inline constexpr int kLoginTries = 3;
