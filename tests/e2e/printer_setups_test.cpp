@@ -70,7 +70,7 @@ bool ReportsOnProgressRow(const VtermScreen& screen, int code) {
 }
 
 TEST_F(PrinterSetUpsEndToEnd, AFullSpoolIsTheReportOfAFullDisk) {
-  server_.SpoolOnSmallFileSystem(8 * 1024);  // half the 16,320 bytes of 255 tests
+  server_.SpoolOnSmallFileSystem(std::size_t{8} * 1024);  // half the 16,320 bytes of 255 tests
   PtySession session(Options(server_.SocketPath()));
   ASSERT_TRUE(StartAtMenu(session, 255));
   session.Type("p");
@@ -140,8 +140,9 @@ class PrinterLoginEndToEnd : public PrinterSetUpsEndToEnd {
   }
   // The question's row cleared: the answer has gone to the server.
   static testing::AssertionResult WaitForAnswerTaken(PtySession& session) {
-    if (session.WaitUntil("the answer taken", [](const VtermScreen& s) { return s.Row(kProgressRow) != kQuestion; },
-                          std::chrono::seconds(5))) {
+    if (session.WaitUntil(
+            "the answer taken", [](const VtermScreen& s) { return s.Row(kProgressRow) != kQuestion; },
+            std::chrono::seconds(5))) {
       return testing::AssertionSuccess();
     }
     return testing::AssertionFailure() << session.Screen().Dump();

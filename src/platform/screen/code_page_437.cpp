@@ -10,6 +10,9 @@
 namespace platform {
 namespace {
 
+// What iconv_open gives when it cannot convert: the address -1.
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
+
 // The pictures that code page 437 shows for the control codes 0 to 31 and for 127, in UTF-8.
 // iconv maps these codes to controls, so the pictures are given here and converted like the rest.
 constexpr const char* kControlPictures[32] = {" ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙",
@@ -28,7 +31,7 @@ bool IsUtf8(const std::string& codeset) {
 // Converts `in` with an open converter; empty when the target set lacks the character.
 std::string Convert(iconv_t converter, std::string_view in) {
   // iconv_open says it failed with the address -1.
-  if (converter == reinterpret_cast<iconv_t>(-1)) return {};  // NOLINT(performance-no-int-to-ptr)
+  if (converter == kNoConverter) return {};
   char out[16];
   char* inPtr = const_cast<char*>(in.data());
   std::size_t inLeft = in.size();
@@ -73,8 +76,8 @@ void CodePage437::BuildTables() const {
     glyphs_[c].length = static_cast<std::uint8_t>(bytes.size());
     std::memcpy(glyphs_[c].bytes, bytes.data(), bytes.size());
   }
-  if (fromPc != reinterpret_cast<iconv_t>(-1)) iconv_close(fromPc);      // NOLINT(performance-no-int-to-ptr)
-  if (fromUtf8 != reinterpret_cast<iconv_t>(-1)) iconv_close(fromUtf8);  // NOLINT(performance-no-int-to-ptr)
+  if (fromPc != kNoConverter) iconv_close(fromPc);
+  if (fromUtf8 != kNoConverter) iconv_close(fromUtf8);
 }
 
 std::string_view CodePage437::Encode(std::uint8_t character) const {
@@ -127,7 +130,7 @@ void CodePage437::BuildTerminalCharacters() const {
   if (terminalCharactersBuilt_) return;
   terminalCharactersBuilt_ = true;
   iconv_t toUtf8 = iconv_open("UTF-8", Codeset().c_str());
-  if (toUtf8 == reinterpret_cast<iconv_t>(-1)) return;
+  if (toUtf8 == kNoConverter) return;
   for (int c = 128; c < 256; ++c) {
     const char byte = static_cast<char>(c);
     const std::string character = Convert(toUtf8, std::string_view(&byte, 1));

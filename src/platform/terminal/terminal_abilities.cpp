@@ -10,11 +10,12 @@
 namespace platform {
 namespace {
 
+// What terminfo gives for a name that is no string capability: the address -1.
+const char* const kNotAString = reinterpret_cast<const char*>(-1);  // NOLINT(performance-no-int-to-ptr)
+
 const char* StringOf(const char* name) {
   const char* value = tigetstr(const_cast<char*>(name));
-  // terminfo says "not a string capability" with the address -1.
-  return value != nullptr && value != reinterpret_cast<char*>(-1) ? value
-                                                                  : nullptr;  // NOLINT(performance-no-int-to-ptr)
+  return value != nullptr && value != kNotAString ? value : nullptr;
 }
 
 // A string as it is kept: parameterised ones for the renderer to put its numbers in.

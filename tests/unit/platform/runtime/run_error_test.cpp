@@ -95,7 +95,8 @@ TEST(RunChecksDeathTest, ARecursionStopsWith202WhileTheStackStillHasRoomAndNotLo
         platform::StartStackGuard();
         std::atexit([] {
           const std::uintptr_t left = deepestFrame - stackEnd;
-          std::fprintf(stderr, "[room left: %s]", left >= 32 * 1024 && left <= 64 * 1024 ? "as kept" : "wrong");
+          std::fprintf(stderr, "[room left: %s]",
+                       left >= std::uintptr_t{32} * 1024 && left <= std::uintptr_t{64} * 1024 ? "as kept" : "wrong");
         });
         Descend(0);
       },

@@ -13,6 +13,9 @@
 
 namespace {
 
+// What terminfo gives for a name that is no string capability: the address -1.
+const char* const kNotAString = reinterpret_cast<const char*>(-1);  // NOLINT(performance-no-int-to-ptr)
+
 std::set<std::string> EntryNames() {
   std::set<std::string> names;
   for (const char* folder : {"/usr/share/terminfo", "/lib/terminfo", "/etc/terminfo"}) {
@@ -34,7 +37,7 @@ TEST(TerminfoString, PutsInParametersAsTparmDoesForEveryEntry) {
     }
     for (const char* capability : {"cup", "cuf", "setaf", "hpa"}) {
       const char* text = tigetstr(const_cast<char*>(capability));
-      if (text == nullptr || text == reinterpret_cast<char*>(-1)) continue;
+      if (text == nullptr || text == kNotAString) continue;
       for (const auto& [first, second] : {std::pair{0, 0}, {0, 79}, {24, 0}, {9, 10}, {99, 99}, {254, 254}, {7, 15}}) {
         const char* expected = tiparm(text, first, second);
         if (expected == nullptr) continue;
