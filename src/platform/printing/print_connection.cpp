@@ -39,8 +39,11 @@ PrintConnection::PrintConnection(const CupsLibrary& cups) : cups_(cups) {
   }
   const auto left =
       std::chrono::duration_cast<std::chrono::milliseconds>(kPrintServerTimeout - (steady_clock::now() - start));
+  // The connect looks at Ctrl-C's flag only: Ctrl-Z stops the program in its handler meanwhile.
+  StopAtOnceAtCtrlZ(true);
   http_ = cups_.connect(cups_.server(), cups_.port(), server.List(), AF_UNSPEC, cups_.encryption(), 1,
                         std::max(1, static_cast<int>(left.count())), BreakCancelFlag());
+  StopAtOnceAtCtrlZ(false);
   if (http_ == nullptr) {
     timedOut_ = !BreakPending() && steady_clock::now() - start >= kPrintServerTimeout;
     return;
@@ -68,11 +71,14 @@ PrintConnection::~PrintConnection() {
 void PrintConnection::StartExchange() {
   Start(kPrintServerTimeout, true);
   ShutDownAtBreak(cups_.fd(http_));
+  // The library's wait for a request's go-ahead looks neither at the clock nor at the signals.
+  StopAtOnceAtCtrlZ(true);
   if (BreakPending()) ::shutdown(cups_.fd(http_), SHUT_RDWR);  // Ctrl-C came before the request
 }
 
 void PrintConnection::EndExchange() {
   ShutDownAtBreak(-1);
+  StopAtOnceAtCtrlZ(false);
   password_.Wipe();  // the library keeps its own form of it for the connection's later requests
 }
 

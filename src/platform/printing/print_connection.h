@@ -3,7 +3,9 @@
 // asked on the program's own screen (password_question.h); an empty answer, or a fourth refusal,
 // gives the request up (not allowed). An exchange with the server (a
 // request and its answer, or a write) gives up when the server has been silent for its time (see
-// silence_bound.h); Ctrl-Z during a wait stops the program at once. While a request
+// silence_bound.h); Ctrl-Z during a wait stops the program at once: at the wait's next look at the
+// clock, or in the signal's handler during the connect and a request, where the library waits up to
+// a second for the go-ahead without looking. While a request
 // is under way, Ctrl-C shuts the socket down, which ends any wait of the printing library on it at
 // once: the library waits up to a second for a request's go-ahead without looking at the clock. A
 // write that waits for the server gives up at Ctrl-C at its next look at the clock; one that the

@@ -60,7 +60,7 @@ void StartConsole() {
     failure = std::string("(TERM=") + (name != nullptr ? name : "") + ")";
     Refuse("needs a terminal that can move the cursor ", failure.c_str());
   }
-  KeepColourResetForDying(abilities.sequences.reset);
+  KeepColourResetForHandlers(abilities.sequences.reset);
   if (const int error = InstallTerminalSignals(); error != 0) {
     Refuse("cannot watch for Ctrl-C: ", std::strerror(error));
   }

@@ -56,12 +56,12 @@ void RestoreTerminalMode() {
   errno = savedErrno;
 }
 
-void KeepColourResetForDying(std::string_view reset) {
+void KeepColourResetForHandlers(std::string_view reset) {
   dyingResetLength = reset.size() <= dyingReset.size() ? reset.size() : 0;
   std::memcpy(dyingReset.data(), reset.data(), dyingResetLength);
 }
 
-void RestoreTerminalAsDying() {
+void RestoreTerminalInHandler() {
   if (changed == 0) return;
   WriteAll(terminalFd, std::string_view(dyingReset.data(), dyingResetLength));
   RestoreTerminalMode();

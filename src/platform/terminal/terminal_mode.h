@@ -17,11 +17,12 @@ int EnterRawMode();
 
 void RestoreTerminalMode();
 
-// The terminal's own colour reset, kept for the handler of a fatal signal, which can make it no more;
-// set before the handlers are installed. A reset longer than 64 bytes is not kept.
-void KeepColourResetForDying(std::string_view reset);
+// The terminal's own colour reset, kept for the signal handlers (a fatal signal's, a stop's), which can
+// make it no more; set before the handlers are installed. A reset longer than 64 bytes is not kept.
+void KeepColourResetForHandlers(std::string_view reset);
 
-// For the handler of a fatal signal: the colour reset, then the settings, if the program had changed them.
-void RestoreTerminalAsDying();
+// For a signal handler that ends or stops the program: the colour reset, then the settings, if the
+// program had changed them.
+void RestoreTerminalInHandler();
 
 }  // namespace platform

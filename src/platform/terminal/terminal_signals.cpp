@@ -40,6 +40,25 @@ alignas(16) char handlerStack[64 * 1024];
 static_assert(std::is_same_v<sig_atomic_t, int>);
 volatile sig_atomic_t breakFlag = 0;
 volatile sig_atomic_t socketToShutAtBreak = -1;
+volatile sig_atomic_t stopInHandler = 0;
+
+// Ctrl-Z while a wait of a C library that does not look at the program's signals is under way: the
+// program stops in the handler, as the console would stop it, with signal-safe calls only. Once it is
+// continued, SIGCONT (blocked until this handler returns) tells the console as after any other stop.
+void StopInHandler() {
+  RestoreTerminalInHandler();
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  ::sigaction(SIGTSTP, &byDefault, nullptr);
+  sigset_t suspend;
+  sigemptyset(&suspend);
+  sigaddset(&suspend, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &suspend, nullptr);
+  ::raise(SIGTSTP);  // stops here until continued
+  ::sigprocmask(SIG_BLOCK, &suspend, nullptr);
+}
+
+int InstallNoting(int signal);
 
 void NoteSignal(int signal) {
   const int savedErrno = errno;
@@ -50,6 +69,12 @@ void NoteSignal(int signal) {
       if (const int socket = socketToShutAtBreak; socket >= 0) ::shutdown(socket, SHUT_RDWR);
       break;
     case SIGTSTP:
+      if (stopInHandler != 0) {
+        StopInHandler();
+        InstallNoting(SIGTSTP);
+        errno = savedErrno;
+        return;
+      }
       suspendCame = 1;
       break;
     case SIGCONT:
@@ -66,7 +91,7 @@ void NoteSignal(int signal) {
 }
 
 void EndBySignal(int signal) {
-  RestoreTerminalAsDying();
+  RestoreTerminalInHandler();
   // The handler was reset to the default on entry (SA_RESETHAND); the signal is blocked until the
   // handler returns, and then ends the process as if the program had never caught it.
   ::raise(signal);
@@ -139,6 +164,8 @@ bool BreakPending() { return breakFlag != 0; }
 int* BreakCancelFlag() { return const_cast<int*>(&breakFlag); }
 
 void ShutDownAtBreak(int socket) { socketToShutAtBreak = socket; }
+
+void StopAtOnceAtCtrlZ(bool atOnce) { stopInHandler = atOnce ? 1 : 0; }
 
 void StopAsSuspended() {
   ::signal(SIGTSTP, SIG_DFL);

@@ -27,6 +27,10 @@ int* BreakCancelFlag();
 // While set (-1: none), Ctrl-C shuts this socket down at once, which ends any wait on it without
 // waiting out the wait's own time.
 void ShutDownAtBreak(int socket);
+// While set, Ctrl-Z stops the program in its signal handler, the terminal put back first: for the waits
+// of a C library that look neither at the signal pipe nor at the program's clock. The continue comes as
+// after any other stop.
+void StopAtOnceAtCtrlZ(bool atOnce);
 
 // Stops the process as Ctrl-Z does by default; returns when it is continued.
 void StopAsSuspended();
