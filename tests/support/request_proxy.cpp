@@ -17,14 +17,6 @@
 namespace test_support {
 namespace {
 
-sockaddr_un AddressOf(const std::string& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) throw std::runtime_error("socket path too long: " + path);
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  return address;
-}
-
 void SendAll(int fd, const char* bytes, std::size_t size) {
   while (size > 0) {
     const ssize_t sent = send(fd, bytes, size, MSG_NOSIGNAL);
@@ -87,37 +79,21 @@ struct RequestProxy::Connection {
 
 RequestProxy::RequestProxy(std::string socketPath, std::string serverSocketPath, std::uint16_t operation,
                            AtRequest action, std::uint16_t refusal)
-    : socketPath_(std::move(socketPath)),
-      serverSocketPath_(std::move(serverSocketPath)),
+    : serverSocketPath_(std::move(serverSocketPath)),
       operation_(operation),
       action_(action),
-      refusal_(refusal) {
-  const sockaddr_un address = AddressOf(socketPath_);
-  listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listener_ < 0 || bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) < 0 ||
-      listen(listener_, 16) < 0 || pipe2(stopPipe_, O_CLOEXEC) < 0) {
-    const std::string error = std::strerror(errno);
-    if (listener_ >= 0) close(listener_);
-    throw std::runtime_error("request proxy on " + socketPath_ + ": " + error);
-  }
-  thread_ = std::thread([this] { Serve(); });
+      refusal_(refusal),
+      served_(std::move(socketPath), "request proxy") {
+  served_.Start([this] { Serve(); });
 }
 
-RequestProxy::~RequestProxy() {
-  const char stop = 's';
-  [[maybe_unused]] const ssize_t written = write(stopPipe_[1], &stop, 1);
-  thread_.join();
-  close(stopPipe_[0]);
-  close(stopPipe_[1]);
-  close(listener_);
-  unlink(socketPath_.c_str());
-}
+RequestProxy::~RequestProxy() = default;
 
 void RequestProxy::Serve() {
   std::vector<std::unique_ptr<Connection>> connections;
-  const sockaddr_un server = AddressOf(serverSocketPath_);
+  const sockaddr_un server = UnixAddress(serverSocketPath_);
   for (;;) {
-    std::vector<pollfd> watched = {{stopPipe_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+    std::vector<pollfd> watched = {{served_.StopFd(), POLLIN, 0}, {served_.Listener(), POLLIN, 0}};
     for (const auto& connection : connections) {
       watched.push_back({connection->client, POLLIN, 0});
       watched.push_back({connection->state == Connection::State::kPassing ? connection->server : -1, POLLIN, 0});
@@ -127,7 +103,7 @@ void RequestProxy::Serve() {
     const std::size_t polled = connections.size();
     if (watched[1].revents != 0) {
       auto connection = std::make_unique<Connection>();
-      connection->client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      connection->client = accept4(served_.Listener(), nullptr, nullptr, SOCK_CLOEXEC);
       connection->server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
       if (connection->client >= 0 &&
           connect(connection->server, reinterpret_cast<const sockaddr*>(&server), sizeof server) == 0) {

@@ -9,7 +9,8 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
-#include <thread>
+
+#include "support/served_socket.h"
 
 namespace test_support {
 
@@ -26,7 +27,7 @@ class RequestProxy {
   RequestProxy(const RequestProxy&) = delete;
   RequestProxy& operator=(const RequestProxy&) = delete;
 
-  const std::string& SocketPath() const { return socketPath_; }
+  const std::string& SocketPath() const { return served_.Path(); }
   // The request has come (and was held back or refused).
   bool SawRequest() const { return sawRequest_; }
 
@@ -34,15 +35,12 @@ class RequestProxy {
   struct Connection;
   void Serve();
 
-  std::string socketPath_;
   std::string serverSocketPath_;
   std::uint16_t operation_;
   AtRequest action_;
   std::uint16_t refusal_;
-  int listener_ = -1;
-  int stopPipe_[2] = {-1, -1};
   std::atomic<bool> sawRequest_{false};
-  std::thread thread_;
+  ServedSocket served_;  // last: its thread stops first
 };
 
 }  // namespace test_support

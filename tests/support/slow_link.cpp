@@ -20,14 +20,6 @@ namespace {
 constexpr std::size_t kBytesAStep = 64;
 constexpr int kStepMilliseconds = 1000 * static_cast<int>(kBytesAStep) / SlowLink::kBytesPerSecond;
 
-sockaddr_un AddressOf(const std::string& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) throw std::runtime_error("socket path too long: " + path);
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  return address;
-}
-
 // Sends all of it; false when the other side has gone.
 bool SendAll(int fd, const char* bytes, std::size_t size) {
   while (size > 0) {
@@ -63,34 +55,18 @@ struct Link {
 }  // namespace
 
 SlowLink::SlowLink(std::string socketPath, std::string serverSocketPath)
-    : socketPath_(std::move(socketPath)), serverSocketPath_(std::move(serverSocketPath)) {
-  const sockaddr_un address = AddressOf(socketPath_);
-  listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listener_ < 0 || bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) < 0 ||
-      listen(listener_, 16) < 0 || pipe2(stopPipe_, O_CLOEXEC) < 0) {
-    const std::string error = std::strerror(errno);
-    if (listener_ >= 0) close(listener_);
-    throw std::runtime_error("slow link on " + socketPath_ + ": " + error);
-  }
-  thread_ = std::thread([this] { Serve(); });
+    : serverSocketPath_(std::move(serverSocketPath)), served_(std::move(socketPath), "slow link") {
+  served_.Start([this] { Serve(); });
 }
 
-SlowLink::~SlowLink() {
-  const char stop = 's';
-  [[maybe_unused]] const ssize_t written = write(stopPipe_[1], &stop, 1);
-  thread_.join();
-  close(stopPipe_[0]);
-  close(stopPipe_[1]);
-  close(listener_);
-  unlink(socketPath_.c_str());
-}
+SlowLink::~SlowLink() = default;
 
 void SlowLink::Serve() {
-  const sockaddr_un server = AddressOf(serverSocketPath_);
+  const sockaddr_un server = UnixAddress(serverSocketPath_);
   std::vector<std::unique_ptr<Link>> links;
   auto nextStep = std::chrono::steady_clock::now();
   for (;;) {
-    std::vector<pollfd> watched = {{stopPipe_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+    std::vector<pollfd> watched = {{served_.StopFd(), POLLIN, 0}, {served_.Listener(), POLLIN, 0}};
     for (const auto& link : links) watched.push_back({link->server, POLLIN, 0});
     const auto untilStep =
         std::chrono::duration_cast<std::chrono::milliseconds>(nextStep - std::chrono::steady_clock::now());
@@ -98,7 +74,7 @@ void SlowLink::Serve() {
     if (watched[0].revents != 0) return;
     if (watched[1].revents != 0) {
       auto link = std::make_unique<Link>();
-      link->client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      link->client = accept4(served_.Listener(), nullptr, nullptr, SOCK_CLOEXEC);
       link->server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
       if (link->client >= 0 && connect(link->server, reinterpret_cast<const sockaddr*>(&server), sizeof server) == 0) {
         links.push_back(std::move(link));

@@ -7,7 +7,8 @@
 
 #include <cstddef>
 #include <string>
-#include <thread>
+
+#include "support/served_socket.h"
 
 namespace test_support {
 
@@ -21,16 +22,13 @@ class SlowLink {
   SlowLink(const SlowLink&) = delete;
   SlowLink& operator=(const SlowLink&) = delete;
 
-  const std::string& SocketPath() const { return socketPath_; }
+  const std::string& SocketPath() const { return served_.Path(); }
 
  private:
   void Serve();
 
-  std::string socketPath_;
   std::string serverSocketPath_;
-  int listener_ = -1;
-  int stopPipe_[2] = {-1, -1};
-  std::thread thread_;
+  ServedSocket served_;  // last: its thread stops first
 };
 
 }  // namespace test_support
