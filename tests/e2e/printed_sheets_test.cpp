@@ -115,11 +115,9 @@ TEST(PrintedSheetsEndToEnd, EverySheetHoldsWholeTestsInTheFilesOrderOnEveryPaper
       std::ofstream(home.Path() / ".cups" / "lpoptions") << paper.lpoptions << "\n";
       destination.reset();
     }
-    test_support::PtyOptions options = FrozenClockOptions({{"CUPS_SERVER", server.SocketPath()},
-                                                           {"CUPS_SERVERROOT", server.Folder()},
-                                                           {"LPDEST", destination},
-                                                           {"PRINTER", std::nullopt},
-                                                           {"HOME", home.Path().string()}});
+    test_support::EnvironmentChanges client = server.ClientOf(server.SocketPath(), destination);
+    client["HOME"] = home.Path().string();
+    test_support::PtyOptions options = FrozenClockOptions(client);
     options.workingDirectory = work.Path().string();
     PtySession session(options);
     ASSERT_TRUE(StartAtMenu(session, kTests));

@@ -34,10 +34,7 @@ class PrinterEndToEnd : public testing::Test {
 
   // The program, frozen in time, pointed at `socket` with only the test's own client settings.
   test_support::PtyOptions Options(const std::string& socket) {
-    test_support::PtyOptions options = FrozenClockOptions({{"CUPS_SERVER", socket},
-                                                           {"CUPS_SERVERROOT", server_.Folder()},
-                                                           {"LPDEST", std::nullopt},
-                                                           {"PRINTER", std::nullopt}});
+    test_support::PtyOptions options = FrozenClockOptions(server_.ClientOf(socket));
     options.workingDirectory = work_.Path().string();
     return options;
   }

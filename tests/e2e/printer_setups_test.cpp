@@ -51,10 +51,7 @@ class PrinterSetUpsEndToEnd : public testing::Test {
   }
 
   test_support::PtyOptions Options(const std::string& server) {
-    test_support::PtyOptions options = ProgramOptions({{"CUPS_SERVER", server},
-                                                       {"CUPS_SERVERROOT", server_.Folder()},
-                                                       {"LPDEST", std::nullopt},
-                                                       {"PRINTER", std::nullopt}});
+    test_support::PtyOptions options = ProgramOptions(server_.ClientOf(server));
     options.workingDirectory = work_.Path().string();
     return options;
   }

@@ -45,10 +45,7 @@ class PrinterWaitsEndToEnd : public testing::Test {
   }
 
   test_support::PtyOptions Options(const std::string& socket) {
-    test_support::PtyOptions options = ProgramOptions({{"CUPS_SERVER", socket},
-                                                       {"CUPS_SERVERROOT", server_.Folder()},
-                                                       {"LPDEST", std::nullopt},
-                                                       {"PRINTER", std::nullopt}});
+    test_support::PtyOptions options = ProgramOptions(server_.ClientOf(socket));
     options.workingDirectory = work_.Path().string();
     return options;
   }

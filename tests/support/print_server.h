@@ -7,8 +7,12 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "support/child_environment.h"
 
 namespace test_support {
 
@@ -37,6 +41,15 @@ class PrintServer {
 
   const std::string& Folder() const { return folder_; }
   const std::string& SocketPath() const { return socketPath_; }
+  // The environment of a program that prints to this server through `server` (its socket, or a
+  // stand-in's in front of it) with only the test's own client settings: `destination` as LPDEST, or
+  // the server's default.
+  EnvironmentChanges ClientOf(const std::string& server, std::optional<std::string> destination = std::nullopt) const {
+    return {{"CUPS_SERVER", server},
+            {"CUPS_SERVERROOT", folder_},
+            {"LPDEST", std::move(destination)},
+            {"PRINTER", std::nullopt}};
+  }
 
   // An enabled queue that accepts jobs and prints plain text unchanged to PrintedFile(name).
   void AddQueue(const std::string& name);

@@ -39,10 +39,14 @@ std::string Rgb(const VTermScreen* screen, VTermColor colour) {
 
 std::string Escaped(char32_t c) {
   switch (c) {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    default: break;
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    default:
+      break;
   }
   std::string utf8;
   if (c < 0x80) {
@@ -120,11 +124,7 @@ bool MakeScreenPicture(const fs::path& folder) {
 bool MakeSheetPicture(const fs::path& folder) {
   test_support::PrintServer server;
   server.AddPdfQueue("a4", "A4");
-  test_support::PtyOptions options =
-      e2e::FrozenClockOptions({{"CUPS_SERVER", server.SocketPath()},
-                               {"CUPS_SERVERROOT", server.Folder()},
-                               {"LPDEST", "a4"},
-                               {"PRINTER", std::nullopt}});
+  test_support::PtyOptions options = e2e::FrozenClockOptions(server.ClientOf(server.SocketPath(), "a4"));
   test_support::TempFolder work;
   options.workingDirectory = work.Path().string();
   {
@@ -135,7 +135,14 @@ bool MakeSheetPicture(const fs::path& folder) {
   }
   if (!server.WaitUntilIdle("a4", std::chrono::seconds(60))) return false;
   test_support::CommandOptions drawing;
-  drawing.command = {"pdftoppm", "-png", "-r", "60", "-singlefile", "-f", "1", server.PrintedFile("a4"),
+  drawing.command = {"pdftoppm",
+                     "-png",
+                     "-r",
+                     "60",
+                     "-singlefile",
+                     "-f",
+                     "1",
+                     server.PrintedFile("a4"),
                      (folder / "printed-sheet").string()};
   drawing.timeout = std::chrono::seconds(60);
   const test_support::CommandResult drawn = test_support::RunCommand(drawing);
