@@ -29,11 +29,7 @@ using test_support::CommandResult;
 using test_support::ExitStatus;
 
 CommandResult RunTool(std::vector<std::string> command, std::chrono::seconds timeout = std::chrono::seconds(120)) {
-  CommandOptions options;
-  options.command = std::move(command);
-  options.environment = {{"PATH", test_support::kSystemPath}};
-  options.timeout = timeout;
-  return test_support::RunCommand(options);
+  return test_support::RunTool(std::move(command), timeout);
 }
 
 std::string ReadFile(const fs::path& path) {

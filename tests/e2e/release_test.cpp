@@ -24,11 +24,7 @@ using test_support::ExitStatus;
 const fs::path kSource = MORSE_SOURCE_DIR;
 
 CommandResult RunTool(std::vector<std::string> command, std::chrono::seconds timeout = std::chrono::seconds(60)) {
-  CommandOptions options;
-  options.command = std::move(command);
-  options.environment = {{"PATH", test_support::kSystemPath}};
-  options.timeout = timeout;
-  return test_support::RunCommand(options);
+  return test_support::RunTool(std::move(command), timeout);
 }
 
 std::string ReadFile(const fs::path& path) {

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "support/launch.h"
 
@@ -96,6 +97,14 @@ CommandResult RunCommand(const CommandOptions& options) {
   }
   result.status = ExitStatus::FromWaitStatus(status);
   return result;
+}
+
+CommandResult RunTool(std::vector<std::string> command, std::chrono::seconds timeout) {
+  CommandOptions options;
+  options.command = std::move(command);
+  options.environment = {{"PATH", kSystemPath}};
+  options.timeout = timeout;
+  return RunCommand(options);
 }
 
 }  // namespace test_support

@@ -28,4 +28,10 @@ struct CommandResult {
 
 CommandResult RunCommand(const CommandOptions& options);
 
+// PATH as root has it on Debian: package scripts need the sbin folders (ldconfig, start-stop-daemon).
+inline constexpr const char* kSystemPath = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin";
+
+// A system tool (dpkg, lintian, git ...) with that PATH only and no terminal, killed after `timeout`.
+CommandResult RunTool(std::vector<std::string> command, std::chrono::seconds timeout);
+
 }  // namespace test_support

@@ -44,7 +44,4 @@ class ThrowawayRoot {
 // What is mounted at or under `folder`, as /proc/self/mountinfo has it now.
 std::vector<std::string> MountsUnder(const std::filesystem::path& folder);
 
-// PATH as root has it on Debian: package scripts need the sbin folders (ldconfig, start-stop-daemon).
-inline constexpr const char* kSystemPath = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin";
-
 }  // namespace test_support
