@@ -29,11 +29,6 @@ namespace keys = test_support::keys;
 const std::string kMenu = "Output to: [S]creen, [P]rinter or [F]ile ?";
 const std::string kPause = "Press SPACE for more tests, ESC to cancel. . .";
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 TEST(FaultSuiteEndToEnd, CtrlZAndFgFromAShellRepaintTheScreenAndTheTerminalIsRestoredAfter) {
   test_support::TempFolder folder;
   test_support::PtyOptions options = ProgramOptions({{"PS1", "$ "}, {"HOME", folder.Path().string()}});
@@ -68,8 +63,8 @@ TEST(FaultSuiteEndToEnd, CtrlZAndFgFromAShellRepaintTheScreenAndTheTerminalIsRes
       session.WaitUntil("the shell's prompt after the program", [](const VtermScreen& s) { return s.Row(4) == "$"; }));
   session.Type("stty -a > after; exit\r");
   EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(0));
-  EXPECT_EQ(Slurp(folder.Path() / "after"), Slurp(folder.Path() / "before"));
-  EXPECT_FALSE(Slurp(folder.Path() / "before").empty());
+  EXPECT_EQ(test_support::FileContents(folder.Path() / "after"), test_support::FileContents(folder.Path() / "before"));
+  EXPECT_FALSE(test_support::FileContents(folder.Path() / "before").empty());
 }
 
 TEST(FaultSuiteEndToEnd, AResizeInTheMiddleOfAPageGarblesNothingAndThePauseStillWorks) {
@@ -280,7 +275,7 @@ TEST(FaultSuiteEndToEnd, ADiskThatFillsUpDuringTheJobStopsTheRunWithError101) {
   EXPECT_TRUE(reported) << session.Screen().Dump();
 
   // The file keeps what reached the disk: whole 128-byte blocks of well-formed records.
-  const std::string written = Slurp(folder.Path() / "NUMBERS.TXT");
+  const std::string written = test_support::FileContents(folder.Path() / "NUMBERS.TXT");
   EXPECT_GT(written.size(), 0u);
   EXPECT_LE(written.size(), 8192u);
   EXPECT_EQ(written.size() % 128, 0u);

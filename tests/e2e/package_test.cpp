@@ -32,11 +32,6 @@ CommandResult RunTool(std::vector<std::string> command, std::chrono::seconds tim
   return test_support::RunTool(std::move(command), timeout);
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 // The names in a Depends field, without their versions.
 std::set<std::string> PackageNames(const std::string& field) {
   std::set<std::string> names;
@@ -140,7 +135,7 @@ TEST(PackageEndToEnd, BuildsTheSameHardenedLintianCleanPackageAnywhereAndInstall
   const PackageBuild again = BuildPackage(second.Path() / "somewhere/else", "002");
   ASSERT_EQ(again.run.status, ExitStatus::Code(0)) << again.run.output;
   ASSERT_FALSE(again.deb.empty()) << again.run.output;
-  EXPECT_TRUE(ReadFile(built.deb) == ReadFile(again.deb))
+  EXPECT_TRUE(test_support::FileContents(built.deb) == test_support::FileContents(again.deb))
       << "the two builds differ: " << RunTool({"cmp", built.deb.string(), again.deb.string()}).output;
 
   // Debian's checkers: lintian on the upload, with its default profile; blhc on the build log (every

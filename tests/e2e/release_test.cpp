@@ -27,11 +27,6 @@ CommandResult RunTool(std::vector<std::string> command, std::chrono::seconds tim
   return test_support::RunTool(std::move(command), timeout);
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 std::set<std::string> Lines(const std::string& text) {
   std::set<std::string> lines;
   std::istringstream stream(text);
@@ -44,14 +39,14 @@ TEST(ReleaseEndToEnd, TheChangelogManPageAndToolsGiveTheProjectsVersionAndAllSay
   const CommandResult changelog =
       RunTool({"dpkg-parsechangelog", "-l", (kSource / "debian/changelog").string(), "-S", "Version"});
   EXPECT_EQ(changelog.output, MORSE_VERSION "\n") << changelog.errors;
-  const std::string manPage = ReadFile(fs::path(MORSE_BUILD_DIR) / "doc/morse-numbers.1");
+  const std::string manPage = test_support::FileContents(fs::path(MORSE_BUILD_DIR) / "doc/morse-numbers.1");
   const std::string title = manPage.substr(0, manPage.find('\n'));
   EXPECT_NE(title.find(" \"morse-numbers " MORSE_VERSION "\" "), std::string::npos) << title;
 
-  EXPECT_TRUE(ReadFile(kSource / "LICENSE").starts_with("MIT License\n"));
-  EXPECT_NE(ReadFile(kSource / "README.md").find("MIT (Expat)"), std::string::npos);
+  EXPECT_TRUE(test_support::FileContents(kSource / "LICENSE").starts_with("MIT License\n"));
+  EXPECT_NE(test_support::FileContents(kSource / "README.md").find("MIT (Expat)"), std::string::npos);
   EXPECT_NE(manPage.find("MIT (Expat)"), std::string::npos);
-  const std::string copyright = ReadFile(kSource / "debian/copyright");
+  const std::string copyright = test_support::FileContents(kSource / "debian/copyright");
   EXPECT_NE(copyright.find("Files: *\nCopyright: 2026 The morse-numbers developers\nLicense: Expat\n"),
             std::string::npos)
       << copyright;
@@ -68,7 +63,8 @@ TEST(ReleaseEndToEnd, DistMakesTheSameTarballOfTheCommittedTreeEveryTimeAndItsTr
   }
   const fs::path tarball = first.Path() / (name + ".tar.gz");
   ASSERT_TRUE(fs::is_regular_file(tarball));
-  EXPECT_TRUE(ReadFile(tarball) == ReadFile(second.Path() / (name + ".tar.gz"))) << "two tarballs differ";
+  EXPECT_TRUE(test_support::FileContents(tarball) == test_support::FileContents(second.Path() / (name + ".tar.gz")))
+      << "two tarballs differ";
 
   // The committed files, each under the folder named after the release.
   std::set<std::string> committed;

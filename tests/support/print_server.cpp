@@ -23,6 +23,7 @@
 #include "support/child_environment.h"
 #include "support/private_mounts.h"
 #include "support/run_command.h"
+#include "support/temp_folder.h"
 
 namespace test_support {
 namespace {
@@ -55,11 +56,6 @@ std::vector<std::string> WithToolPath(std::vector<std::string> command) {
 void WriteFile(const fs::path& path, const std::string& text, fs::perms mode) {
   std::ofstream(path, std::ios::binary) << text;
   fs::permissions(path, mode);
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 std::string CupsdConf(const std::string& socketPath) {
@@ -303,7 +299,7 @@ void PrintServer::Start() {
       // In the foreground it says nothing of a bad configuration; its test mode does.
       command[1] = "-t";
       const CommandResult check = RunTool(command);
-      Fail("cupsd ended at its start:\n" + check.errors + ReadFile(folder_ + "/cupsd.out") + LogFrom(0));
+      Fail("cupsd ended at its start:\n" + check.errors + FileContents(folder_ + "/cupsd.out") + LogFrom(0));
     }
     if (steady_clock::now() > deadline) Fail("cupsd does not answer:\n" + LogFrom(0));
     std::this_thread::sleep_for(kPollInterval);
@@ -422,7 +418,7 @@ std::string PrintServer::PendingJobs() const {
 
 std::string PrintServer::PrintedFile(const std::string& name) const { return folder_ + "/printed-" + name; }
 
-std::string PrintServer::Printed(const std::string& name) const { return ReadFile(PrintedFile(name)); }
+std::string PrintServer::Printed(const std::string& name) const { return FileContents(PrintedFile(name)); }
 
 std::vector<PrintedJob> PrintServer::PrintedJobs() const {
   std::vector<PrintedJob> jobs;
@@ -445,7 +441,7 @@ std::size_t PrintServer::LogSize() const {
 }
 
 std::string PrintServer::LogFrom(std::size_t offset) const {
-  const std::string log = ReadFile(folder_ + "/log/error_log");
+  const std::string log = FileContents(folder_ + "/log/error_log");
   return offset < log.size() ? log.substr(offset) : "";
 }
 

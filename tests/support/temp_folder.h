@@ -1,7 +1,9 @@
 #pragma once
-// A fresh folder under /tmp for one test, removed with everything in it afterwards.
+// A fresh folder under /tmp for one test, removed with everything in it afterwards, and the bytes of a
+// file a test reads back.
 
 #include <filesystem>
+#include <string>
 
 namespace test_support {
 
@@ -17,5 +19,8 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+// Every byte of the file; nothing when it cannot be read.
+std::string FileContents(const std::filesystem::path& path);
 
 }  // namespace test_support
