@@ -116,6 +116,12 @@ class PrinterLoginEndToEnd : public PrinterSetUpsEndToEnd {
     server_.MakeDefault(PrintServer::kLockedQueue);
     server_.AcceptLogin(kPassword, kRefusalDelay);
   }
+  void SetUp() override {
+    if (!server_.AsksLoginsOnItsSocket()) {
+      GTEST_SKIP() << "this release's print server takes its local socket's credentials for the login and "
+                      "has no setting that turns that off: no login is ever asked there";
+    }
+  }
 
   // The program at the question, its standard output in a file of the test's.
   void StartAtTheQuestion(std::optional<PtySession>& session) {

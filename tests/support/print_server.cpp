@@ -94,7 +94,7 @@ std::string CupsdConf(const std::string& socketPath) {
          "</Policy>\n";
 }
 
-std::string CupsFilesConf(const fs::path& folder) {
+std::string CupsFilesConf(const fs::path& folder, bool peerCredOff) {
   const std::string f = folder.string();
   return "ServerRoot " + f +
          "\n"
@@ -122,8 +122,9 @@ std::string CupsFilesConf(const fs::path& folder) {
          "Printcap " +
          f +
          "/printcap\n"
-         "FileDevice Yes\n"
-         "PeerCred Off\n";  // a login is asked for: the local socket does not stand for one
+         "FileDevice Yes\n" +
+         // A login is asked for: the local socket's credentials do not stand for one.
+         std::string(peerCredOff ? "PeerCred Off\n" : "");
 }
 
 // The filter runs as the server's user (lp); it notes the job for PrintedJobs, then copies the
@@ -272,7 +273,7 @@ PrintServer::~PrintServer() {
   fs::remove_all(folder_, ignored);
 }
 
-void PrintServer::WriteFiles() const {
+void PrintServer::WriteFiles() {
   const fs::path folder = folder_;
   const fs::perms program = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                             fs::perms::others_read | fs::perms::others_exec;
@@ -283,7 +284,13 @@ void PrintServer::WriteFiles() const {
   fs::create_directory(folder / "jobs");
   fs::permissions(folder / "jobs", fs::perms::all | fs::perms::sticky_bit);  // written by the filter, as lp
   WriteFile(folder / "cupsd.conf", CupsdConf(socketPath_), data);
-  WriteFile(folder / "cups-files.conf", CupsFilesConf(folder), data);
+  WriteFile(folder / "cups-files.conf", CupsFilesConf(folder, true), data);
+  // A server without the setting takes the credentials of its local socket's clients for their login.
+  static const bool knowsPeerCred =
+      RunTool({"cupsd", "-t", "-c", folder_ + "/cupsd.conf", "-s", folder_ + "/cups-files.conf"}).status ==
+      ExitStatus::Code(0);
+  asksLoginsOnItsSocket_ = knowsPeerCred;
+  if (!knowsPeerCred) WriteFile(folder / "cups-files.conf", CupsFilesConf(folder, false), data);
   WriteFile(folder / "passthrough", FilterScript(folder / "jobs"), program);
   WriteFile(folder / "passthrough.ppd", PassThroughPpd(folder / "passthrough"), data);
 }

@@ -41,6 +41,9 @@ class PrintServer {
 
   const std::string& Folder() const { return folder_; }
   const std::string& SocketPath() const { return socketPath_; }
+  // Whether a login the server wants is asked of a client on its own socket: false for a server that
+  // takes the socket's credentials for the login, and has no setting that turns that off.
+  bool AsksLoginsOnItsSocket() const { return asksLoginsOnItsSocket_; }
   // The environment of a program that prints to this server through `server` (its socket, or a
   // stand-in's in front of it) with only the test's own client settings: `destination` as LPDEST, or
   // the server's default.
@@ -87,7 +90,7 @@ class PrintServer {
   std::string LogFrom(std::size_t offset) const;
 
  private:
-  void WriteFiles() const;
+  void WriteFiles();
   void Start();
   void Stop();
   void Admin(const std::vector<std::string>& command) const;
@@ -97,6 +100,7 @@ class PrintServer {
   pid_t daemon_ = -1;
   pid_t owner_ = -1;  // the process that started cupsd: a forked copy of the test must not stop it
   std::vector<std::string> queues_;
+  bool asksLoginsOnItsSocket_ = true;
 };
 
 // A Unix socket that takes connections into its backlog and never answers them: a hung server.

@@ -25,7 +25,7 @@ class SilenceBound {
  private:
   std::chrono::milliseconds limit_{};
   Clock::duration silence_{};
-  Clock::time_point lastLook_{};
+  Clock::time_point lastLook_;  // the epoch
   std::optional<int> lastUnsent_;
 };
 

@@ -47,7 +47,7 @@ volatile sig_atomic_t stopInHandler = 0;
 // continued, SIGCONT (blocked until this handler returns) tells the console as after any other stop.
 void StopInHandler() {
   RestoreTerminalInHandler();
-  struct sigaction byDefault {};
+  struct sigaction byDefault = {};
   byDefault.sa_handler = SIG_DFL;
   ::sigaction(SIGTSTP, &byDefault, nullptr);
   sigset_t suspend;

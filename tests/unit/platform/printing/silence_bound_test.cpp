@@ -29,7 +29,7 @@ class SilenceBoundTest : public testing::Test {
     return waiting;
   }
 
-  SilenceBound::Clock::time_point now_{};
+  SilenceBound::Clock::time_point now_;  // the epoch
   SilenceBound bound_;
 };
 
