@@ -61,7 +61,7 @@ TEST_F(PrinterEndToEnd, PrintsTheSameBytesAsTheFileInOneJobWithAProgressLine) {
     EXPECT_EQ(screen.Row(6), "");
     EXPECT_EQ(screen.Row(7), "Outputting to printer. . .");
     EXPECT_EQ(screen.Row(8), "");
-    EXPECT_EQ(screen.Row(9), "Printing test " + std::to_string(count));
+    EXPECT_EQ(screen.Row(kProgressRow), "Printing test " + std::to_string(count));
     EXPECT_EQ(screen.CursorColumn(), static_cast<int>(15 + std::to_string(count).size() + 1));
     EXPECT_EQ(screen.Bells(), 0);
 
@@ -80,7 +80,7 @@ TEST_F(PrinterEndToEnd, PrintsTheSameBytesAsTheFileInOneJobWithAProgressLine) {
 
 // The number the progress row shows, 0 before the first.
 int ProgressShown(const VtermScreen& screen) {
-  const std::string row = screen.Row(9);
+  const std::string row = screen.Row(kProgressRow);
   const std::size_t number = row.find("test ");
   return number != std::string::npos ? std::stoi(row.substr(number + 5)) : 0;
 }
@@ -111,7 +111,7 @@ TEST_F(PrinterEndToEnd, CtrlCInTheMiddleOfTheJobPrintsTheWholeTestsSentBeforeIt)
   EXPECT_LT(std::chrono::steady_clock::now() - breakAt, std::chrono::milliseconds(900));
   // "^C" where the break found the cursor; the progress row may lag, as the terminal drops what the
   // test had not read when Ctrl-C came.
-  EXPECT_NE(session->Screen().Row(9).find("^C"), std::string::npos) << session->Screen().Dump();
+  EXPECT_NE(session->Screen().Row(kProgressRow).find("^C"), std::string::npos) << session->Screen().Dump();
 
   ASSERT_TRUE(server_.WaitUntilIdle(kQueue)) << server_.PendingJobs();
   const std::string printed = server_.Printed(kQueue);
@@ -142,7 +142,7 @@ TEST_F(PrinterEndToEnd, ASlowLinkAndAStopOfTheProgramStillPrintTheWholeJob) {
   // A hang check: the link takes the job in a few seconds.
   ASSERT_EQ(session.WaitForExit(std::chrono::seconds(30)), ExitStatus::Code(0))
       << session.Screen().Dump() << server_.LogFrom(logStart);
-  EXPECT_EQ(session.Screen().Row(9), "Printing test " + std::to_string(kCount));
+  EXPECT_EQ(session.Screen().Row(kProgressRow), "Printing test " + std::to_string(kCount));
   ASSERT_TRUE(server_.WaitUntilIdle(kQueue));
   EXPECT_EQ(server_.Printed(kQueue), KnownSeedFile(kCount));
 }
@@ -181,7 +181,7 @@ TEST_F(PrinterEndToEnd, CtrlZInAWaitOnTheServerStopsTheProgramAtOnceAndFgGoesOnW
       "the job done and the shell back",
       [](const VtermScreen& s) {
         // The program ends after the blank that follows the number, where the shell's prompt then stands.
-        return s.Row(9) == "Printing test " + std::to_string(kCount) + " $";
+        return s.Row(kProgressRow) == "Printing test " + std::to_string(kCount) + " $";
       },
       std::chrono::seconds(30)))
       << session.Screen().Dump();

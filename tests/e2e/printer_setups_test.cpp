@@ -35,7 +35,6 @@ using test_support::PtySession;
 using test_support::VtermScreen;
 
 constexpr const char* kQueue = "numbers";
-constexpr int kProgressRow = 9;
 
 PrintServer& ServerWithPrivateMounts() {
   test_support::EnterPrivateMounts();

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "output_menu.h"
 #include "program_under_test.h"
 #include "screen_checks.h"
 #include "support/keys.h"
@@ -102,7 +103,7 @@ TEST_F(StoppedFromOutside, AtTheMenuAKeyIsTakenAtOnce) {
   }));
   session.Type("f");
   ASSERT_TRUE(session.WaitUntil("the file job done and the shell back", [](const VtermScreen& s) {
-    return s.Row(9) == "Writing test 2 $";  // the shell's prompt follows the progress line
+    return s.Row(kProgressRow) == "Writing test 2 $";  // the shell's prompt follows the progress line
   }));
   EXPECT_EQ(fs::file_size(folder_.Path() / "NUMBERS.TXT"), 2u * 64u);
   session.Type("exit\r");
