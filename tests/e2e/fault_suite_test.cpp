@@ -5,7 +5,6 @@
 #include <sys/mount.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -15,6 +14,7 @@
 #include "program_under_test.h"
 #include "screen_checks.h"
 #include "support/keys.h"
+#include "support/private_namespaces.h"
 #include "support/temp_folder.h"
 
 namespace e2e {
@@ -250,10 +250,11 @@ TEST(FaultSuiteEndToEnd, RandomTypingLeavesNoStateButByItsOwnKeys) {
 
 TEST(FaultSuiteEndToEnd, ADiskThatFillsUpDuringTheJobStopsTheRunWithError101) {
   test_support::TempFolder folder;
-  // A file system of two pages takes 8 KiB; the 255 tests need 16,320 bytes.
-  if (::mount("tmpfs", folder.Path().c_str(), "tmpfs", 0, "size=8k") != 0) {
-    GTEST_SKIP() << "this machine lets no test mount a small file system: " << std::strerror(errno);
+  if (const auto refused = test_support::EnterPrivateMounts()) {
+    GTEST_SKIP() << "this system allows no mounts of a test's own, where the disk would fill up: " << *refused;
   }
+  // A file system of two pages takes 8 KiB; the 255 tests need 16,320 bytes.
+  test_support::MountSmallFileSystem(folder.Path().string(), std::size_t{8} * 1024);
   struct Unmount {
     const fs::path& path;
     ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }

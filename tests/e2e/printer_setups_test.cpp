@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,7 +22,7 @@
 #include "screen_checks.h"
 #include "support/keys.h"
 #include "support/print_server.h"
-#include "support/private_mounts.h"
+#include "support/private_namespaces.h"
 #include "support/silent_name_server.h"
 #include "support/temp_folder.h"
 
@@ -36,26 +37,26 @@ using test_support::VtermScreen;
 
 constexpr const char* kQueue = "numbers";
 
-PrintServer& ServerWithPrivateMounts() {
-  test_support::EnterPrivateMounts();
-  return PrintServer::Shared();
-}
-
 class PrinterSetUpsEndToEnd : public testing::Test {
  protected:
-  PrinterSetUpsEndToEnd() : server_(ServerWithPrivateMounts()) {
-    server_.Reset();
-    server_.AddQueue(kQueue);
-    server_.MakeDefault(kQueue);
+  // The mounts come before the print server starts, so that it sees them.
+  void SetUp() override {
+    if (const auto refused = test_support::EnterPrivateMounts()) {
+      GTEST_SKIP() << "this system allows no mounts of a test's own, which these tests make: " << *refused;
+    }
+    server_ = &PrintServer::Shared();
+    server_->Reset();
+    server_->AddQueue(kQueue);
+    server_->MakeDefault(kQueue);
   }
 
   test_support::PtyOptions Options(const std::string& server) {
-    test_support::PtyOptions options = ProgramOptions(server_.ClientOf(server));
+    test_support::PtyOptions options = ProgramOptions(server_->ClientOf(server));
     options.workingDirectory = work_.Path().string();
     return options;
   }
 
-  PrintServer& server_;
+  PrintServer* server_ = nullptr;
   test_support::TempFolder work_;
 };
 
@@ -66,8 +67,8 @@ bool ReportsOnProgressRow(const VtermScreen& screen, int code) {
 }
 
 TEST_F(PrinterSetUpsEndToEnd, AFullSpoolIsTheReportOfAFullDisk) {
-  server_.SpoolOnSmallFileSystem(std::size_t{8} * 1024);  // half the 16,320 bytes of 255 tests
-  PtySession session(Options(server_.SocketPath()));
+  server_->SpoolOnSmallFileSystem(std::size_t{8} * 1024);  // half the 16,320 bytes of 255 tests
+  PtySession session(Options(server_->SocketPath()));
   ASSERT_TRUE(StartAtMenu(session, 255));
   session.Type("p");
   EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(101));
@@ -75,6 +76,9 @@ TEST_F(PrinterSetUpsEndToEnd, AFullSpoolIsTheReportOfAFullDisk) {
 }
 
 TEST_F(PrinterSetUpsEndToEnd, AServerWhoseNameIsNotAnsweredForIsNotReadySoonAndCtrlCEndsTheWait) {
+  if (const auto refused = test_support::EnterPrivateNetwork()) {
+    GTEST_SKIP() << "this system allows no network of a test's own, where its name server takes port 53: " << *refused;
+  }
   const test_support::SilentNameServer nameServer(work_.Path().string());
   for (const bool breakIn : {false, true}) {
     SCOPED_TRACE(breakIn ? "Ctrl-C during the wait" : "left to wait");
@@ -109,14 +113,14 @@ constexpr auto kRefusalDelay = std::chrono::milliseconds(2500);
 
 class PrinterLoginEndToEnd : public PrinterSetUpsEndToEnd {
  protected:
-  PrinterLoginEndToEnd() {
-    server_.Reset();
-    server_.AddQueue(PrintServer::kLockedQueue);
-    server_.MakeDefault(PrintServer::kLockedQueue);
-    server_.AcceptLogin(kPassword, kRefusalDelay);
-  }
   void SetUp() override {
-    if (!server_.AsksLoginsOnItsSocket()) {
+    PrinterSetUpsEndToEnd::SetUp();
+    if (IsSkipped()) return;
+    server_->Reset();
+    server_->AddQueue(PrintServer::kLockedQueue);
+    server_->MakeDefault(PrintServer::kLockedQueue);
+    server_->AcceptLogin(kPassword, kRefusalDelay);
+    if (!server_->AsksLoginsOnItsSocket()) {
       GTEST_SKIP() << "this release's print server takes its local socket's credentials for the login and "
                       "has no setting that turns that off: no login is ever asked there";
     }
@@ -125,7 +129,7 @@ class PrinterLoginEndToEnd : public PrinterSetUpsEndToEnd {
   // The program at the question, its standard output in a file of the test's.
   void StartAtTheQuestion(std::optional<PtySession>& session) {
     output_ = open((work_.Path() / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    test_support::PtyOptions options = Options(server_.SocketPath());
+    test_support::PtyOptions options = Options(server_->SocketPath());
     options.standardOutput = output_;
     session.emplace(options);
     ASSERT_TRUE(StartAtMenu(*session, kTests));
@@ -158,7 +162,9 @@ class PrinterLoginEndToEnd : public PrinterSetUpsEndToEnd {
   }
 
   static constexpr int kTests = 3;
-  static constexpr std::string_view kQuestion = "Password for root on localhost?";
+  // The library asks for the login of the user the tests run as.
+  static inline const std::string kQuestion =
+      std::string("Password for ") + ::getpwuid(::geteuid())->pw_name + " on localhost?";
   int output_ = -1;
 };
 
@@ -172,9 +178,9 @@ TEST_F(PrinterLoginEndToEnd, TheQuestionStandsOnItsOwnRowAndTheRightPasswordPrin
   };
   for (const auto& login : cases) {
     SCOPED_TRACE(login.what);
-    server_.Reset();
-    server_.AddQueue(PrintServer::kLockedQueue);
-    server_.MakeDefault(PrintServer::kLockedQueue);
+    server_->Reset();
+    server_->AddQueue(PrintServer::kLockedQueue);
+    server_->MakeDefault(PrintServer::kLockedQueue);
     std::optional<PtySession> session;
     ASSERT_NO_FATAL_FAILURE(StartAtTheQuestion(session));
     const VtermScreen& screen = session->Screen();
@@ -190,8 +196,8 @@ TEST_F(PrinterLoginEndToEnd, TheQuestionStandsOnItsOwnRowAndTheRightPasswordPrin
     EXPECT_EQ(screen.Row(kProgressRow + 1), "");
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(screen.Row(row).find("secret"), std::string::npos) << row;
     EXPECT_EQ(StandardOutput(), "") << "the question is the screen's, not standard output's";
-    ASSERT_TRUE(server_.WaitUntilIdle(PrintServer::kLockedQueue));
-    EXPECT_EQ(server_.Printed(PrintServer::kLockedQueue).size(), 64u * kTests);
+    ASSERT_TRUE(server_->WaitUntilIdle(PrintServer::kLockedQueue));
+    EXPECT_EQ(server_->Printed(PrintServer::kLockedQueue).size(), 64u * kTests);
   }
 }
 
@@ -203,8 +209,8 @@ TEST_F(PrinterLoginEndToEnd, AWrongPasswordIsAskedAgainAndNeverTakenForASilentSe
   ASSERT_TRUE(WaitForQuestion(*session)) << "asked again once the server refused";
   session->Type("secret\r");
   ASSERT_EQ(session->WaitForExit(), ExitStatus::Code(0)) << session->Screen().Dump();
-  ASSERT_TRUE(server_.WaitUntilIdle(PrintServer::kLockedQueue));
-  EXPECT_EQ(server_.Printed(PrintServer::kLockedQueue).size(), 64u * kTests);
+  ASSERT_TRUE(server_->WaitUntilIdle(PrintServer::kLockedQueue));
+  EXPECT_EQ(server_->Printed(PrintServer::kLockedQueue).size(), 64u * kTests);
 }
 
 TEST_F(PrinterLoginEndToEnd, AnEmptyAnswerIsNotAllowedAndCtrlCEndsTheQuestion) {
@@ -241,7 +247,7 @@ TEST_F(PrinterLoginEndToEnd, AnEmptyAnswerIsNotAllowedAndCtrlCEndsTheQuestion) {
           std::regex_match(StandardOutput(), std::regex("Runtime error 013 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r?\n")))
           << StandardOutput();
     }
-    EXPECT_TRUE(server_.PrintedJobs().empty());
+    EXPECT_TRUE(server_->PrintedJobs().empty());
   }
 }
 

@@ -21,7 +21,7 @@
 #include <utility>
 
 #include "support/child_environment.h"
-#include "support/private_mounts.h"
+#include "support/private_namespaces.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"
 

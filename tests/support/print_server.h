@@ -63,7 +63,7 @@ class PrintServer {
   // Sets one of the queue's defaults as an administrator does (lpadmin -o name=value).
   void SetQueueDefault(const std::string& name, const std::string& option);
   // Puts the server's spool on a file system of its own, of `bytes`, that a job fills up; the test
-  // must have entered private mounts (private_mounts.h) before the server started.
+  // must have entered private mounts (private_namespaces.h) before the server started.
   void SpoolOnSmallFileSystem(std::size_t bytes);
   // Makes the server take `password` for any user's login and refuse any other after `refusalDelay`,
   // as servers wait before they refuse; the test must have entered private mounts before the server

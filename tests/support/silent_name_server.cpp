@@ -10,12 +10,12 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "support/private_mounts.h"
+#include "support/private_namespaces.h"
 
 namespace test_support {
 
 SilentNameServer::SilentNameServer(const std::string& folder) {
-  // An address of the loopback network of its own, so that tests side by side do not share one.
+  // An address of the loopback network of its own; the network is the test's, so no other test shares it.
   const unsigned pid = static_cast<unsigned>(getpid());
   const std::string address = "127." + std::to_string(100 + pid % 150) + "." + std::to_string(pid / 150 % 250) + "." +
                               std::to_string(1 + pid / 37500 % 250);
