@@ -1,18 +1,15 @@
 # The two commands of the README: `make run` and `make test`.
 # Both install only the Debian packages that are missing, then build with CMake and Ninja.
 
-# dpkg-dev gives the flags the program is built with (dpkg-buildflags), for `make run` as for the package.
-BUILD_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libcups2-dev dpkg-dev
-# The Debian package: debhelper builds it, dpkg-buildpackage wants build-essential, file is what dh_strip
-# and dh_shlibdeps run on the binary.
-PACKAGE_PACKAGES := build-essential debhelper file
-# The package test checks the package with lintian, hardening-check (devscripts) and blhc, and installs it
-# in a root made by mmdebstrap, where man (man-db) must find its page. The printed-sheet tests run the real
-# text-to-PDF filters and read the PDF back with poppler's tools. The fuzz targets need clang's runtime; the
-# style checks clang-format and clang-tidy; the examples' test ebook2cw, and sox reading the MP3 back.
-TEST_PACKAGES  := libgtest-dev libvterm-dev ncurses-term faketime cups-daemon cups-client groff-base clang libclang-rt-dev \
-                  man-db lintian mmdebstrap cups-filters poppler-utils devscripts blhc clang-format clang-tidy \
-                  ebook2cw sox libsox-fmt-mp3
+# The packages the build and the suite need are debian/control's Build-Depends, and only there: `make run`
+# installs those of the program's build (the nocheck profile leaves out the suite's), with build-essential,
+# whose dpkg-dev gives the flags the program is built with (dpkg-buildflags); `make test` installs them
+# all. On top of them, the developer's tools that no build of the package needs: the package test checks
+# the package with lintian, hardening-check (devscripts) and blhc, and installs it in a root made by
+# mmdebstrap, where man (man-db) must find its page; the package's own tests run under autopkgtest and
+# piuparts; the fuzz targets need clang's runtime, the style checks clang-format and clang-tidy.
+TEST_PACKAGES := lintian mmdebstrap devscripts blhc man-db autopkgtest piuparts clang libclang-rt-dev \
+                 clang-format clang-tidy
 
 BUILD_DIR := build
 ASAN_DIR  := build-asan
@@ -29,8 +26,8 @@ VERSION := $(shell ./tools/version)
 DEBIAN_FLAGS := eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)" &&
 DEBIAN_BUILD := -DCMAKE_BUILD_TYPE=None
 
-.PHONY: run test test-release test-sanitized test-fuzz test-fresh build install package dist pictures bench fuzz \
-        fuzz-build deps build-deps package-deps test-deps clean
+.PHONY: run test test-release test-sanitized test-fuzz test-fresh build install package source dist pictures bench \
+        fuzz fuzz-build deps build-deps clean
 
 run: build
 	./$(BUILD_DIR)/morse-numbers
@@ -51,11 +48,16 @@ install: build
 package: deps
 	./tools/build-package $(BUILD_DIR)/package
 
+# The Debian source package of the tree (.dsc and .tar.xz), in $(BUILD_DIR)/source.
+source:
+	./tools/build-source $(BUILD_DIR)/source
+
 # The release tarball of the committed HEAD, the same bytes every time: git archive gives each file the
-# commit's time, and gzip -n leaves out a name and time of its own.
+# commit's time, and gzip -n leaves out a name and time of its own. Its modes are rw-r--r-- and rwxr-xr-x
+# (tar.umask: git's own default leaves files group-writable).
 dist:
 	mkdir -p $(BUILD_DIR)
-	git archive --format=tar --prefix=morse-numbers-$(VERSION)/ -o $(BUILD_DIR)/morse-numbers-$(VERSION).tar HEAD
+	git -c tar.umask=0022 archive --format=tar --prefix=morse-numbers-$(VERSION)/ -o $(BUILD_DIR)/morse-numbers-$(VERSION).tar HEAD
 	gzip -n -9 -f $(BUILD_DIR)/morse-numbers-$(VERSION).tar
 
 # The builds of `make test` treat every compiler warning as an error.
@@ -108,16 +110,11 @@ bench: build-deps
 	@./tools/install-missing libbenchmark-dev
 	BUILD_DIR=$(BENCH_DIR) ./bench/run-benchmarks.sh
 
-deps: build-deps package-deps test-deps
-
 build-deps:
-	@./tools/install-missing $(BUILD_PACKAGES)
+	@./tools/install-missing --build-depends=nocheck
 
-package-deps:
-	@./tools/install-missing $(PACKAGE_PACKAGES)
-
-test-deps:
-	@./tools/install-missing $(TEST_PACKAGES)
+deps:
+	@./tools/install-missing --build-depends $(TEST_PACKAGES)
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(BENCH_DIR)-debian-flags $(FUZZ_DIR)

@@ -1,6 +1,6 @@
 // The release around the program: one version (the CMake project's) in the changelog, the man page and
 // the tarball; one licence in the README, the man page and the package's copyright; and `make dist`,
-// the same tarball every time, whose tree builds the package.
+// the same tarball every time, owner-writable only, whose tree builds the package.
 
 #include <gtest/gtest.h>
 
@@ -76,6 +76,14 @@ TEST(ReleaseEndToEnd, DistMakesTheSameTarballOfTheCommittedTreeEveryTimeAndItsTr
     if (!entry.ends_with("/")) archived.insert(entry);
   }
   EXPECT_EQ(archived, committed);
+
+  // Nothing in it writable by anyone but its owner: folders and programs rwxr-xr-x, the rest rw-r--r--
+  // (git archive's own umask, 002, would leave every entry group-writable).
+  std::set<std::string> writable;
+  for (const std::string& entry : Lines(RunTool({"tar", "-tvzf", tarball.string()}).output)) {
+    if (entry.size() < 10 || entry[5] == 'w' || entry[8] == 'w') writable.insert(entry);
+  }
+  EXPECT_EQ(writable, std::set<std::string>{}) << "entries writable by group or others";
 
   ASSERT_EQ(RunTool({"tar", "-xzf", tarball.string(), "-C", first.Path().string()}).status, ExitStatus::Code(0));
   CommandOptions building;
