@@ -2,17 +2,21 @@
 // the same bits from two folders, at two times and under two umasks; nothing for lintian, blhc or
 // hardening-check to say; its files and dependencies; and (as root, as in CI) installed with apt-get,
 // run, and purged without a trace. The installing is done in a throwaway Debian root of this machine's
-// own release, never on the machine that runs the tests.
+// own release, never on the machine that runs the tests. And (as root) its source package built as
+// Debian's buildds build it, with its suite, in a fresh root that holds only what it declares.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <set>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "program_under_test.h"
 #include "support/keys.h"
@@ -45,11 +49,42 @@ std::set<std::string> PackageNames(const std::string& field) {
   return names;
 }
 
+// What a .deb holds: each entry's permissions, owner and path (with a link's target), as dpkg-deb
+// lists them, without the sizes and dates of a particular build.
+std::vector<std::string> FileList(const fs::path& deb) {
+  std::vector<std::string> entries;
+  std::istringstream listing(RunTool({"dpkg-deb", "-c", deb.string()}).output);
+  std::string line;
+  while (std::getline(listing, line)) {
+    std::istringstream fields(line);
+    std::string permissions, owner, size, date, time;
+    fields >> permissions >> owner >> size >> date >> time;
+    std::string path;
+    std::getline(fields >> std::ws, path);
+    entries.push_back(permissions + " " + owner + " " + path);
+  }
+  return entries;
+}
+
 struct PackageBuild {
   CommandResult run;  // its output is the build log
   fs::path deb;
   fs::path changes;
 };
+
+// The package and its .changes in `folder`, where `run` built them.
+PackageBuild FindPackage(const fs::path& folder, CommandResult run) {
+  PackageBuild build{std::move(run), {}, {}};
+  if (!fs::is_directory(folder)) return build;
+  const std::string stem = "morse-numbers_" MORSE_VERSION "_";
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(stem)) continue;
+    if (entry.path().extension() == ".deb") build.deb = entry.path();
+    if (entry.path().extension() == ".changes") build.changes = entry.path();
+  }
+  return build;
+}
 
 // The package built into `folder` without the suite (this suite is what it would run) and with no
 // SOURCE_DATE_EPOCH, as a packager's shell has none, under the given umask.
@@ -65,15 +100,7 @@ PackageBuild BuildPackage(const fs::path& folder, const std::string& umask) {
   options.environment = {{"PATH", test_support::kSystemPath},
                          {"DEB_BUILD_OPTIONS", "nocheck parallel=" + std::to_string(jobs)}};
   options.timeout = std::chrono::minutes(10);
-  PackageBuild build{test_support::RunCommand(options), {}, {}};
-  const std::string stem = "morse-numbers_" MORSE_VERSION "_";
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (!name.starts_with(stem)) continue;
-    if (entry.path().extension() == ".deb") build.deb = entry.path();
-    if (entry.path().extension() == ".changes") build.changes = entry.path();
-  }
-  return build;
+  return FindPackage(folder, test_support::RunCommand(options));
 }
 
 // A minimal root of this machine's Debian release with man-db, made once for this build folder: about
@@ -175,6 +202,42 @@ TEST(PackageEndToEnd, BuildsTheSameHardenedLintianCleanPackageAnywhereAndInstall
 
   if (::geteuid() != 0) GTEST_SKIP() << "installing the package in a root of its own needs root, as CI has it";
   ExpectInstallsRunsAndPurgesCleanly(built.deb);
+}
+
+// The end of a long build log, where its failure is told.
+std::string Tail(const std::string& log, std::size_t bytes = 20000) {
+  return log.size() <= bytes ? log : "[...]\n" + log.substr(log.size() - bytes);
+}
+
+TEST(PackageEndToEnd, TheSourcePackageBuildsWithItsSuiteAsDebiansBuilddsBuildItAndGivesTheSameFiles) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a build root with mounts and a network of its own needs root, as CI has it";
+  test_support::TempFolder folder;
+  const fs::path source = folder.Path() / "source";
+  const CommandResult sourced = RunTool({std::string(MORSE_SOURCE_DIR) + "/tools/build-source", source.string()});
+  ASSERT_EQ(sourced.status, ExitStatus::Code(0)) << sourced.output << sourced.errors;
+  const fs::path dsc = source / ("morse-numbers_" MORSE_VERSION ".dsc");
+  ASSERT_TRUE(fs::exists(dsc)) << sourced.output;
+
+  // The whole suite, in a root of this machine's release that has only build-essential and the
+  // Build-Depends, with no network, as a normal user; DEB_BUILD_OPTIONS unset, as a buildd's.
+  CommandOptions options;
+  options.command = {std::string(MORSE_SOURCE_DIR) + "/tools/build-in-root", "host", dsc.string(),
+                     (folder.Path() / "buildd").string()};
+  options.environment = {{"PATH", test_support::kSystemPath}};
+  options.timeout = std::chrono::minutes(13);
+  const PackageBuild buildd = FindPackage(folder.Path() / "buildd", test_support::RunCommand(options));
+  ASSERT_FALSE(buildd.run.timedOut) << Tail(buildd.run.output);
+  ASSERT_EQ(buildd.run.status, ExitStatus::Code(0)) << Tail(buildd.run.output) << buildd.run.errors;
+  EXPECT_NE(buildd.run.output.find("100% tests passed"), std::string::npos)
+      << "the build ran no suite: " << Tail(buildd.run.output);
+  ASSERT_FALSE(buildd.deb.empty()) << Tail(buildd.run.output);
+  ASSERT_FALSE(buildd.changes.empty()) << Tail(buildd.run.output);
+
+  const PackageBuild here = BuildPackage(folder.Path() / "here", "022");
+  ASSERT_EQ(here.run.status, ExitStatus::Code(0)) << here.run.output;
+  const std::vector<std::string> files = FileList(buildd.deb);
+  EXPECT_NE(std::find(files.begin(), files.end(), "-rwxr-xr-x root/root ./usr/bin/morse-numbers"), files.end());
+  EXPECT_EQ(files, FileList(here.deb)) << "the buildd's package and this machine's hold different files";
 }
 
 }  // namespace
