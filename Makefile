@@ -6,9 +6,10 @@
 # whose dpkg-dev gives the flags the program is built with (dpkg-buildflags); `make test` installs them
 # all. On top of them, the developer's tools that no build of the package needs: the package test checks
 # the package with lintian, hardening-check (devscripts) and blhc, and installs it in a root made by
-# mmdebstrap, where man (man-db) must find its page; the package's own tests run under autopkgtest and
-# piuparts; the fuzz targets need clang's runtime, the style checks clang-format and clang-tidy.
-TEST_PACKAGES := lintian mmdebstrap devscripts blhc man-db autopkgtest piuparts clang libclang-rt-dev \
+# mmdebstrap, where man (man-db) must find its page; the package's own tests run under autopkgtest, and
+# piuparts installs and purges it (asking adequate what the installed package lacks); the fuzz targets
+# need clang's runtime, the style checks clang-format and clang-tidy.
+TEST_PACKAGES := lintian mmdebstrap devscripts blhc man-db autopkgtest piuparts adequate clang libclang-rt-dev \
                  clang-format clang-tidy
 
 BUILD_DIR := build
@@ -69,10 +70,16 @@ STRICT := -DMORSE_WERROR=ON
 test: deps
 	$(MAKE) --keep-going -j1 test-release test-sanitized test-fuzz
 
+# The checks labelled `once` look at the sources and the package's bytes rather than at the program (the
+# style, the reproducible package, the release tarball). They run on the machine; the fresh roots of
+# `make test-fresh` leave them out (ONCE_CHECKS=no).
+ONCE_CHECKS ?= yes
+LEFT_OUT := $(if $(filter no,$(ONCE_CHECKS)),--label-exclude once)
+
 test-release:
 	$(DEBIAN_FLAGS) cmake -S . -B $(BUILD_DIR) -G Ninja $(DEBIAN_BUILD) -DBUILD_TESTING=ON $(STRICT)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) $(LEFT_OUT)
 
 test-sanitized:
 	cmake -S . -B $(ASAN_DIR) -G Ninja -DBUILD_TESTING=ON -DMORSE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(STRICT)
@@ -85,10 +92,12 @@ test-fuzz:
 
 # `make test` again, in a new minimal root of Debian 12 and of Debian 13, as a fresh machine would run it
 # (see the README).
+# RELEASES=sid runs it in Debian unstable, where uploads go.
+RELEASES ?= bookworm trixie
+
 test-fresh:
-	@./tools/install-missing git mmdebstrap
-	./tools/test-fresh-root bookworm
-	./tools/test-fresh-root trixie
+	@./tools/install-missing git mmdebstrap autopkgtest
+	for release in $(RELEASES); do ./tools/test-fresh-root $$release || exit; done
 
 # The README's pictures in doc/, made from the real program: a screen page, and an A4 sheet from the
 # print server's real filter chain.
