@@ -5,11 +5,12 @@
 # installs those of the program's build (the nocheck profile leaves out the suite's), with build-essential,
 # whose dpkg-dev gives the flags the program is built with (dpkg-buildflags); `make test` installs them
 # all. On top of them, the developer's tools that no build of the package needs: the package test checks
-# the package with lintian, hardening-check (devscripts) and blhc, and installs it in a root made by
-# mmdebstrap, where man (man-db) must find its page; the package's own tests run under autopkgtest, and
-# piuparts installs and purges it (asking adequate what the installed package lacks); the fuzz targets
-# need clang's runtime, the style checks clang-format and clang-tidy.
-TEST_PACKAGES := lintian mmdebstrap devscripts blhc man-db autopkgtest piuparts adequate clang libclang-rt-dev \
+# the package with lintian, hardening-check (devscripts) and blhc; in roots made by mmdebstrap it installs
+# it, where man (man-db) must find its page, and builds it with no network (iproute2 brings the loopback
+# up); autopkgtest runs the package's own tests, and piuparts installs and purges it (asking adequate
+# what the installed package lacks); the fuzz targets need clang's runtime, the style checks
+# clang-format and clang-tidy.
+TEST_PACKAGES := lintian mmdebstrap iproute2 devscripts blhc man-db autopkgtest piuparts adequate clang libclang-rt-dev \
                  clang-format clang-tidy
 
 BUILD_DIR := build

@@ -3,7 +3,8 @@
 // hardening-check to say; its files and dependencies; and (as root, as in CI) installed with apt-get,
 // run, and purged without a trace. The installing is done in a throwaway Debian root of this machine's
 // own release, never on the machine that runs the tests. And (as root) its source package built as
-// Debian's buildds build it, with its suite, in a fresh root that holds only what it declares.
+// Debian's buildds build it, with its suite, in a fresh root that holds only what it declares; the
+// package's own tests run on the result by autopkgtest, and piuparts installing and purging it.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -191,6 +192,14 @@ TEST(PackageEndToEnd, BuildsTheSameHardenedLintianCleanPackageAnywhereAndInstall
   EXPECT_EQ(PackageNames(depends), (std::set<std::string>{"libc6", "libtinfo6"})) << depends;
   EXPECT_EQ(RunTool({"dpkg-deb", "-f", built.deb.string(), "Recommends"}).output, "libcups2\n")
       << "printing is loaded only when chosen";
+  // The archive learns that the C++ runtime is linked in: the gcc source, at its version, whose
+  // libstdc++.a the build linked.
+  const std::string runtime =
+      RunTool({"sh", "-c",
+               "dpkg-query -W -f '${source:Package} (= ${source:Version})' "
+               "\"$(dpkg -S \"$(realpath \"$(g++ -print-file-name=libstdc++.a)\")\" | cut -d: -f1)\""})
+          .output;
+  EXPECT_EQ(RunTool({"dpkg-deb", "-f", built.deb.string(), "Static-Built-Using"}).output, runtime + "\n");
   EXPECT_EQ(RunTool({"dpkg-deb", "-f", built.deb.string(), "Version"}).output, MORSE_VERSION "\n");
   const std::string contents = RunTool({"dpkg-deb", "-c", built.deb.string()}).output;
   for (const char* path : {"./usr/bin/morse-numbers", "./usr/share/man/man1/morse-numbers.1.gz",
@@ -209,7 +218,18 @@ std::string Tail(const std::string& log, std::size_t bytes = 20000) {
   return log.size() <= bytes ? log : "[...]\n" + log.substr(log.size() - bytes);
 }
 
-TEST(PackageEndToEnd, TheSourcePackageBuildsWithItsSuiteAsDebiansBuilddsBuildItAndGivesTheSameFiles) {
+// A tool of tools/ on the built package, in fresh roots of this machine's release; its log on failure.
+void ExpectPasses(const std::string& tool, const fs::path& deb, std::chrono::minutes timeout) {
+  CommandOptions options;
+  options.command = {std::string(MORSE_SOURCE_DIR) + "/tools/" + tool, "host", deb.string()};
+  options.environment = {{"PATH", test_support::kSystemPath}};
+  options.timeout = timeout;
+  const CommandResult run = test_support::RunCommand(options);
+  EXPECT_FALSE(run.timedOut) << tool << ":\n" << Tail(run.output);
+  EXPECT_EQ(run.status, ExitStatus::Code(0)) << tool << ":\n" << Tail(run.output) << run.errors;
+}
+
+TEST(PackageEndToEnd, TheSourcePackageBuildsAsDebiansBuilddsBuildItAndPassesAutopkgtestAndPiuparts) {
   if (::geteuid() != 0) GTEST_SKIP() << "a build root with mounts and a network of its own needs root, as CI has it";
   test_support::TempFolder folder;
   const fs::path source = folder.Path() / "source";
@@ -238,6 +258,11 @@ TEST(PackageEndToEnd, TheSourcePackageBuildsWithItsSuiteAsDebiansBuilddsBuildItA
   const std::vector<std::string> files = FileList(buildd.deb);
   EXPECT_NE(std::find(files.begin(), files.end(), "-rwxr-xr-x root/root ./usr/bin/morse-numbers"), files.end());
   EXPECT_EQ(files, FileList(here.deb)) << "the buildd's package and this machine's hold different files";
+
+  // What Debian's CI and its install checker do with it: the package's own tests (debian/tests) on the
+  // installed package, as root and as a normal user; installed, removed and purged, leaving nothing.
+  ExpectPasses("autopkgtest-in-root", buildd.deb, std::chrono::minutes(20));
+  ExpectPasses("piuparts-in-root", buildd.deb, std::chrono::minutes(6));
 }
 
 }  // namespace
