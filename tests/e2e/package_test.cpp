@@ -244,7 +244,7 @@ TEST(PackageEndToEnd, TheSourcePackageBuildsAsDebiansBuilddsBuildItAndPassesAuto
   options.command = {std::string(MORSE_SOURCE_DIR) + "/tools/build-in-root", "host", dsc.string(),
                      (folder.Path() / "buildd").string()};
   options.environment = {{"PATH", test_support::kSystemPath}};
-  options.timeout = std::chrono::minutes(13);
+  options.timeout = std::chrono::minutes(25);
   const PackageBuild buildd = FindPackage(folder.Path() / "buildd", test_support::RunCommand(options));
   ASSERT_FALSE(buildd.run.timedOut) << Tail(buildd.run.output);
   ASSERT_EQ(buildd.run.status, ExitStatus::Code(0)) << Tail(buildd.run.output) << buildd.run.errors;

@@ -7,9 +7,11 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "support/launch.h"
@@ -69,6 +71,23 @@ bool ReadBoth(Pipe& outputPipe, Pipe& errorPipe, std::string& output, std::strin
   return true;
 }
 
+// A command past its time is asked to stop, so that a tool that makes Debian roots stops its step and
+// removes its work; what is left of its process group after a minute is killed.
+int StopAndWait(pid_t pid) {
+  kill(pid, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  int status = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  kill(-pid, SIGKILL);
+  kill(pid, SIGKILL);
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
 }  // namespace
 
 CommandResult RunCommand(const CommandOptions& options) {
@@ -91,9 +110,12 @@ CommandResult RunCommand(const CommandOptions& options) {
   CommandResult result;
   const auto deadline = std::chrono::steady_clock::now() + options.timeout;
   result.timedOut = !ReadBoth(outputPipe, errorPipe, result.output, result.errors, deadline);
-  if (result.timedOut) kill(pid, SIGKILL);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  if (result.timedOut) {
+    status = StopAndWait(pid);
+  } else {
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
   }
   result.status = ExitStatus::FromWaitStatus(status);
   return result;

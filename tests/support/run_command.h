@@ -23,7 +23,7 @@ struct CommandResult {
   std::string output;  // standard output
   std::string errors;  // standard error
   ExitStatus status;
-  bool timedOut = false;  // killed after the timeout
+  bool timedOut = false;  // stopped after the timeout (TERM, then KILL for its process group)
 };
 
 CommandResult RunCommand(const CommandOptions& options);
@@ -31,7 +31,7 @@ CommandResult RunCommand(const CommandOptions& options);
 // PATH as root has it on Debian: package scripts need the sbin folders (ldconfig, start-stop-daemon).
 inline constexpr const char* kSystemPath = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin";
 
-// A system tool (dpkg, lintian, git ...) with that PATH only and no terminal, killed after `timeout`.
+// A system tool (dpkg, lintian, git ...) with that PATH only and no terminal, stopped after `timeout`.
 CommandResult RunTool(std::vector<std::string> command, std::chrono::seconds timeout);
 
 }  // namespace test_support
