@@ -231,6 +231,15 @@ bool Ended(pid_t pid) {
   return waitpid(pid, &status, WNOHANG) == pid;
 }
 
+// The empty output file of a queue's file: device. A server from 2.4.20 on opens that file as it opens
+// a device: it must be there already, and is neither made nor cut short; older servers make it afresh
+// for each job. Made here for both, so that every queue starts with an empty file its server can open.
+void NewOutputFile(const std::string& path) {
+  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (file < 0) Fail("cannot make " + path + ": " + strerror(errno));
+  close(file);
+}
+
 CommandResult RunTool(const std::vector<std::string>& command) {
   return RunCommand({WithToolPath(command), kToolEnvironment, "", true, std::chrono::seconds(20)});
 }
@@ -338,14 +347,14 @@ void PrintServer::Admin(const std::vector<std::string>& command) const {
 }
 
 void PrintServer::AddQueue(const std::string& name) {
-  fs::remove(PrintedFile(name));
+  NewOutputFile(PrintedFile(name));
   Admin({"lpadmin", "-h", socketPath_, "-p", name, "-E", "-v", "file://" + PrintedFile(name), "-P",
          folder_ + "/passthrough.ppd"});
   if (std::find(queues_.begin(), queues_.end(), name) == queues_.end()) queues_.push_back(name);
 }
 
 void PrintServer::AddPdfQueue(const std::string& name, const std::string& pageSize) {
-  fs::remove(PrintedFile(name));
+  NewOutputFile(PrintedFile(name));
   Admin({"lpadmin", "-h", socketPath_, "-p", name, "-E", "-v", "file://" + PrintedFile(name), "-P", kGenericPdfPpd,
          "-o", "PageSize=" + pageSize});
   if (std::find(queues_.begin(), queues_.end(), name) == queues_.end()) queues_.push_back(name);

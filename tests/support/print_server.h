@@ -79,6 +79,7 @@ class PrintServer {
 
   // Waits until the queue has no job left to print; false if some are still there after `timeout`.
   bool WaitUntilIdle(const std::string& name, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  // The queue's output file: empty from the queue's adding on, until a job prints.
   std::string PrintedFile(const std::string& name) const;
   std::string Printed(const std::string& name) const;  // its bytes; empty if nothing was printed
   std::vector<PrintedJob> PrintedJobs() const;         // all the server printed, oldest first
