@@ -3,6 +3,7 @@
 // 12 points.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -110,9 +111,13 @@ TEST(PrintedSheetsEndToEnd, EverySheetHoldsWholeTestsInTheFilesOrderOnEveryPaper
     SCOPED_TRACE(paper.queue);
     const test_support::TempFolder home;
     std::optional<std::string> destination = paper.queue;
+    // The user's own options: root's are the system's (the client's server root), where the printing
+    // library reads them for root from CUPS 2.4.20 on; anyone else's are in their home.
+    const std::filesystem::path userOptions =
+        ::geteuid() == 0 ? std::filesystem::path(server.Folder()) / "lpoptions" : home.Path() / ".cups" / "lpoptions";
     if (paper.lpoptions != nullptr) {
-      std::filesystem::create_directory(home.Path() / ".cups");
-      std::ofstream(home.Path() / ".cups" / "lpoptions") << paper.lpoptions << "\n";
+      std::filesystem::create_directories(userOptions.parent_path());
+      std::ofstream(userOptions) << paper.lpoptions << "\n";
       destination.reset();
     }
     test_support::EnvironmentChanges client = server.ClientOf(server.SocketPath(), destination);
@@ -123,6 +128,7 @@ TEST(PrintedSheetsEndToEnd, EverySheetHoldsWholeTestsInTheFilesOrderOnEveryPaper
     ASSERT_TRUE(StartAtMenu(session, kTests));
     session.Type("p");
     ASSERT_EQ(session.WaitForExit(), ExitStatus::Code(0));
+    if (paper.lpoptions != nullptr) std::filesystem::remove(userOptions);
   }
   std::vector<std::string> groups;
   for (const NumbersTest& test : KnownSeedTests(kTests)) {
