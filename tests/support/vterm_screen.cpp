@@ -128,6 +128,12 @@ int VtermScreen::Foreground(int column, int row) const {
   return -2;
 }
 
+std::optional<std::uint32_t> VtermScreen::DirectForeground(int column, int row) const {
+  const VTermScreenCell cell = CellAt(terminal_, screen_, column, row);
+  if (!VTERM_COLOR_IS_RGB(&cell.fg)) return std::nullopt;
+  return (std::uint32_t{cell.fg.rgb.red} << 16) | (std::uint32_t{cell.fg.rgb.green} << 8) | cell.fg.rgb.blue;
+}
+
 bool VtermScreen::Bold(int column, int row) const {
   const VTermScreenCell cell = CellAt(terminal_, screen_, column, row);
   return cell.attrs.bold != 0;

@@ -2,6 +2,8 @@
 // A real terminal emulator (libvterm) fed with the bytes a program wrote, read back cell by cell, so that
 // tests check what a person would see rather than which bytes were sent.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +36,8 @@ class VtermScreen {
   // The cell's foreground as an ANSI palette index (0..15 for the 16 colours, up to 255 for the extended
   // palette), -1 for the terminal's default colour, -2 for a direct RGB colour.
   int Foreground(int column, int row) const;
+  // The cell's foreground as red, green and blue (0xRRGGBB) where it is a direct RGB colour; none otherwise.
+  std::optional<std::uint32_t> DirectForeground(int column, int row) const;
   bool Bold(int column, int row) const;
 
   int CursorColumn() const;
