@@ -37,6 +37,10 @@ bool Informational(std::string_view reason) {
   return false;
 }
 
+// A reason of the warning or report severity stops no job: an idle queue may keep one from an earlier
+// job (media-empty-warning) until its next job clears it.
+bool Harmless(std::string_view reason) { return EndsWith(reason, "-report") || EndsWith(reason, "-warning"); }
+
 }  // namespace
 
 std::uint8_t PrinterStatusFor(const platform::DestinationView& destination) {
@@ -49,7 +53,8 @@ std::uint8_t PrinterStatusFor(const platform::DestinationView& destination) {
   if (destination.state == 5) return 0x80;                   // stopped: not selected
   const std::string_view reasons = destination.reasons;
   if (AnyReason(reasons, [](std::string_view r) {
-        return StartsWith(r, "media-empty") || StartsWith(r, "media-needed") || StartsWith(r, "media-jam");
+        return !Harmless(r) &&
+               (StartsWith(r, "media-empty") || StartsWith(r, "media-needed") || StartsWith(r, "media-jam"));
       })) {
     return 0xA8;  // out of paper
   }
@@ -59,9 +64,8 @@ std::uint8_t PrinterStatusFor(const platform::DestinationView& destination) {
     return 0x88;
   }
   const bool working = destination.state == 3 || destination.state == 4;  // processing queues the job
-  const bool onlyHarmlessReasons = !AnyReason(reasons, [](std::string_view r) {
-    return r != "none" && !EndsWith(r, "-report") && !EndsWith(r, "-warning") && !Informational(r);
-  });
+  const bool onlyHarmlessReasons =
+      !AnyReason(reasons, [](std::string_view r) { return r != "none" && !Harmless(r) && !Informational(r); });
   // A reason with no severity of its own counts as an error, as the printing service's protocol has it.
   return working && onlyHarmlessReasons ? kPrinterReadyStatus : 0x88;
 }

@@ -28,11 +28,13 @@ constexpr int kTests = 255;
 
 struct Paper {
   const char* queue;
-  const char* pageSize;                // the PPD's name, the queue's default
-  int testsPerSheet;                   // as many as fit between the margins of the page the text runs down
-  double sheetHeight;                  // points, of the pages the PDF holds; 0: two pages side by side on each
-  const char* queueDefault = nullptr;  // set by the administrator (lpadmin -o)
-  const char* lpoptions = nullptr;     // the user's own line for the queue, which makes it their default
+  const char* pageSize;                   // the PPD's name, the queue's default
+  int testsPerSheet;                      // as many as fit between the margins of the page the text runs down
+  double sheetHeight;                     // points, of the pages the PDF holds; 0: two pages side by side on each
+  const char* queueDefault = nullptr;     // set by the administrator (lpadmin -o)
+  const char* lpoptions = nullptr;        // the user's own line for the queue, which makes it their default
+  const char* systemLpoptions = nullptr;  // the same, the system's (the client's server root)
+  bool customSizes = false;               // a printer that takes custom sizes too
 };
 
 const Paper kPapers[] = {
@@ -44,11 +46,19 @@ const Paper kPapers[] = {
     {"a4user", "A4", 14, 595, nullptr, "Default a4user media=A5"},
     {"a4pagesize", "A4", 13, 595, nullptr, "Default a4pagesize PageSize=A5 page-top=72"},
     {"a4twoup", "A4", 21, 0, nullptr, "Default a4twoup number-up=2"},
+    // The paper by the names lp takes: the PPD's, PWG's, a custom size, on a queue of another paper.
+    {"a4letter", "A4", 20, 792, nullptr, "Default a4letter media=Letter"},
+    {"a4a6", "A4", 9, 420, nullptr, "Default a4a6 PageSize=A6"},
+    {"a4both", "A4", 14, 595, nullptr, "Default a4both PageSize=A5 media=Letter"},  // as the filters take them
+    {"a4system", "A4", 14, 595, nullptr, nullptr, "Default a4system media=A5"},
+    {"a4pwgborderless", "A4", 23, 842, nullptr, "Default a4pwgborderless media=iso_a4_210x297mm_borderless"},
+    {"a4custom", "A4", 10, 425.2, nullptr, "Default a4custom media=Custom.100x150mm", nullptr, true},
     // Landscape queues: the text runs along the long side, between the side margins (18 points).
     {"executive", "Executive", 13, 522, "orientation-requested-default=4"},
     {"a6", "A6", 7, 297, "orientation-requested-default=4"},
     {"dl", "EnvDL", 7, 311, "orientation-requested-default=4"},
     {"a5user", "A5", 10, 420, nullptr, "Default a5user orientation-requested=4"},
+    {"a5landscape", "A5", 10, 420, nullptr, "Default a5landscape landscape"},  // a portrait queue
 };
 
 // Reads the glyph numbers of the text printer's font back as characters: each glyph stands for the
@@ -103,7 +113,11 @@ TEST(PrintedSheetsEndToEnd, EverySheetHoldsWholeTestsInTheFilesOrderOnEveryPaper
   server.Reset();
   test_support::TempFolder work;
   for (const Paper& paper : kPapers) {
-    server.AddPdfQueue(paper.queue, paper.pageSize);
+    if (paper.customSizes) {
+      server.AddCustomSizePdfQueue(paper.queue, paper.pageSize);
+    } else {
+      server.AddPdfQueue(paper.queue, paper.pageSize);
+    }
     if (paper.queueDefault != nullptr) server.SetQueueDefault(paper.queue, paper.queueDefault);
   }
   // Each run ends once the server has its job; the queues render their jobs side by side.
@@ -115,9 +129,12 @@ TEST(PrintedSheetsEndToEnd, EverySheetHoldsWholeTestsInTheFilesOrderOnEveryPaper
     // library reads them for root from CUPS 2.4.20 on; anyone else's are in their home.
     const std::filesystem::path userOptions =
         ::geteuid() == 0 ? std::filesystem::path(server.Folder()) / "lpoptions" : home.Path() / ".cups" / "lpoptions";
-    if (paper.lpoptions != nullptr) {
-      std::filesystem::create_directories(userOptions.parent_path());
-      std::ofstream(userOptions) << paper.lpoptions << "\n";
+    const std::filesystem::path optionsFile =
+        paper.systemLpoptions != nullptr ? std::filesystem::path(server.Folder()) / "lpoptions" : userOptions;
+    const char* const optionsLine = paper.systemLpoptions != nullptr ? paper.systemLpoptions : paper.lpoptions;
+    if (optionsLine != nullptr) {
+      std::filesystem::create_directories(optionsFile.parent_path());
+      std::ofstream(optionsFile) << optionsLine << "\n";
       destination.reset();
     }
     test_support::EnvironmentChanges client = server.ClientOf(server.SocketPath(), destination);
@@ -128,7 +145,7 @@ TEST(PrintedSheetsEndToEnd, EverySheetHoldsWholeTestsInTheFilesOrderOnEveryPaper
     ASSERT_TRUE(StartAtMenu(session, kTests));
     session.Type("p");
     ASSERT_EQ(session.WaitForExit(), ExitStatus::Code(0));
-    if (paper.lpoptions != nullptr) std::filesystem::remove(userOptions);
+    if (optionsLine != nullptr) std::filesystem::remove(optionsFile);
   }
   std::vector<std::string> groups;
   for (const NumbersTest& test : KnownSeedTests(kTests)) {

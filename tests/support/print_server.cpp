@@ -360,6 +360,27 @@ void PrintServer::AddPdfQueue(const std::string& name, const std::string& pageSi
   if (std::find(queues_.begin(), queues_.end(), name) == queues_.end()) queues_.push_back(name);
 }
 
+void PrintServer::AddCustomSizePdfQueue(const std::string& name, const std::string& pageSize) {
+  const std::string ppd = folder_ + "/custom-size-pdf.ppd";
+  WriteFile(ppd,
+            FileContents(kGenericPdfPpd) +
+                "*VariablePaperSize: True\n"
+                "*MaxMediaWidth: \"864\"\n"
+                "*MaxMediaHeight: \"1296\"\n"
+                "*HWMargins: 18 36 18 36\n"
+                "*CustomPageSize True: \"pop pop pop pop pop\"\n"
+                "*ParamCustomPageSize Width: 1 points 72 864\n"
+                "*ParamCustomPageSize Height: 2 points 72 1296\n"
+                "*ParamCustomPageSize WidthOffset: 3 points 0 0\n"
+                "*ParamCustomPageSize HeightOffset: 4 points 0 0\n"
+                "*ParamCustomPageSize Orientation: 5 int 0 0\n",
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  NewOutputFile(PrintedFile(name));
+  Admin({"lpadmin", "-h", socketPath_, "-p", name, "-E", "-v", "file://" + PrintedFile(name), "-P", ppd, "-o",
+         "PageSize=" + pageSize});
+  if (std::find(queues_.begin(), queues_.end(), name) == queues_.end()) queues_.push_back(name);
+}
+
 void PrintServer::SetQueueDefault(const std::string& name, const std::string& option) {
   Admin({"lpadmin", "-h", socketPath_, "-p", name, "-o", option});
 }

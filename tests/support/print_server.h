@@ -60,6 +60,9 @@ class PrintServer {
   // sheets of `pageSize` (its PPD's names: A4, Letter, A4.Fullbleed ...), writing the PDF to
   // PrintedFile(name).
   void AddPdfQueue(const std::string& name, const std::string& pageSize);
+  // The same printer, taking custom sizes too (from 1 x 1 inch to 12 x 18 inches, with the margins of
+  // its listed sizes), as many drivers do.
+  void AddCustomSizePdfQueue(const std::string& name, const std::string& pageSize);
   // Sets one of the queue's defaults as an administrator does (lpadmin -o name=value).
   void SetQueueDefault(const std::string& name, const std::string& option);
   // Puts the server's spool on a file system of its own, of `bytes`, that a job fills up; the test

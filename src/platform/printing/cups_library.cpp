@@ -23,11 +23,15 @@ bool Load(CupsLibrary& cups) {
       Find(library, "cupsGetNamedDest", cups.getNamedDest) && Find(library, "cupsGetOption", cups.getOption) &&
       Find(library, "cupsFreeDests", cups.freeDests) && Find(library, "cupsCopyDestInfo", cups.copyDestInfo) &&
       Find(library, "cupsFindDestDefault", cups.findDestDefault) &&
+      Find(library, "cupsFindDestSupported", cups.findDestSupported) &&
       Find(library, "cupsFreeDestInfo", cups.freeDestInfo) && Find(library, "ippGetCollection", cups.getCollection) &&
       Find(library, "ippFindAttribute", cups.findAttribute) && Find(library, "ippGetInteger", cups.getInteger) &&
-      Find(library, "ippAttributeString", cups.attributeString) &&
-      Find(library, "cupsGetDestMediaByName", cups.mediaByName) && Find(library, "cupsAddOption", cups.addOption) &&
-      Find(library, "cupsFreeOptions", cups.freeOptions) &&
+      Find(library, "ippGetValueTag", cups.valueTag) && Find(library, "ippGetCount", cups.count) &&
+      Find(library, "ippGetString", cups.getString) && Find(library, "ippAttributeString", cups.attributeString) &&
+      Find(library, "cupsGetDestMediaByName", cups.mediaByName) &&
+      Find(library, "cupsGetDestMediaBySize", cups.mediaBySize) && Find(library, "pwgMediaForPWG", cups.mediaForPwg) &&
+      Find(library, "pwgMediaForPPD", cups.mediaForPpd) && Find(library, "pwgMediaForLegacy", cups.mediaForLegacy) &&
+      Find(library, "cupsAddOption", cups.addOption) && Find(library, "cupsFreeOptions", cups.freeOptions) &&
       Find(library, "cupsSetPasswordCB2", cups.setPasswordCallback) && Find(library, "cupsCreateJob", cups.createJob) &&
       Find(library, "cupsStartDocument", cups.startDocument) &&
       Find(library, "cupsWriteRequestData", cups.writeRequestData) &&

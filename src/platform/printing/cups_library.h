@@ -24,12 +24,21 @@ struct CupsLibrary {
   decltype(&::cupsFreeDests) freeDests;
   decltype(&::cupsCopyDestInfo) copyDestInfo;
   decltype(&::cupsFindDestDefault) findDestDefault;
+  decltype(&::cupsFindDestSupported) findDestSupported;
   decltype(&::cupsFreeDestInfo) freeDestInfo;
   decltype(&::ippGetCollection) getCollection;
   decltype(&::ippFindAttribute) findAttribute;
   decltype(&::ippGetInteger) getInteger;
+  decltype(&::ippGetValueTag) valueTag;
+  decltype(&::ippGetCount) count;
+  decltype(&::ippGetString) getString;
   decltype(&::ippAttributeString) attributeString;
   decltype(&::cupsGetDestMediaByName) mediaByName;
+  decltype(&::cupsGetDestMediaBySize) mediaBySize;
+  // The library's tables of paper names.
+  decltype(&::pwgMediaForPWG) mediaForPwg;
+  decltype(&::pwgMediaForPPD) mediaForPpd;
+  decltype(&::pwgMediaForLegacy) mediaForLegacy;
   // The job's options.
   decltype(&::cupsAddOption) addOption;
   decltype(&::cupsFreeOptions) freeOptions;

@@ -1,7 +1,9 @@
 #pragma once
 // The sheet a job prints on, as the print server will lay its text out. The paper is the first that
-// the destination knows of: the job's own (media, PageSize or PageRegion, from the user's lpoptions or
-// the destination's options), the destination's default media with its margins (media-col-default),
+// the destination can print, by any name `lp` takes (paper_names.h): the job's own (PageSize, then
+// PageRegion, then media, as the server's filters take them, from the user's or the system's
+// lpoptions or the destination's options),
+// the destination's default media with its margins (media-col-default),
 // its default media by name (media-default, which a driver's queue takes from its default page size),
 // then the system's paper size (PAPERSIZE, /etc/papersize). The orientation is the job's, else the
 // destination's default. A page-top or page-bottom that the user or the administrator set is the

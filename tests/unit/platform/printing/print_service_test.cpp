@@ -115,6 +115,12 @@ const ServerCase kServerCases[] = {
        s.SetStateReasons("desk", "cups-remote-pending,toner-low-warning");
      },
      0x90},
+    {"out of paper at an earlier job, idle now",
+     [](PrintServer& s) {
+       AddDefault(s);
+       s.SetStateReasons("desk", "media-empty-warning");
+     },
+     0x90},
     {"a reason of no known severity",
      [](PrintServer& s) {
        AddDefault(s);
@@ -327,10 +333,14 @@ TEST(PrinterStatusForTest, FirstMatchingRuleGivesTheByte) {
       {with(true, 5, "paused"), 0x80},
       {with(true, 5, "media-empty-error"), 0x80},
       {with(true, 3, "media-empty-error"), 0xA8},
-      {with(true, 3, "media-empty-warning"), 0xA8},
       {with(true, 4, "media-needed"), 0xA8},
       {with(true, 3, "media-jam-error,toner-low-warning"), 0xA8},
-      {with(true, 3, "offline-report,media-empty-report"), 0xA8},
+      {with(true, 3, "media-empty-warning,media-jam"), 0xA8},
+      // Warnings and reports stop no job, idle or not: an idle queue keeps them from an earlier job.
+      {with(true, 3, "media-empty-warning"), 0x90},
+      {with(true, 4, "media-needed-report"), 0x90},
+      {with(true, 3, "media-jam-warning,media-empty-report,toner-low-warning"), 0x90},
+      {with(true, 3, "offline-report,media-empty-report"), 0x88},
       {with(true, 3, "offline-report"), 0x88},
       {with(true, 3, "shutdown-warning"), 0x88},
       {with(true, 3, "toner-low-warning,cover-open-error"), 0x88},
