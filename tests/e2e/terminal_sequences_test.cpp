@@ -1,14 +1,16 @@
 // On terminals of every kind the program sends only the sequences of the terminal's own terminfo
-// entry, as terminfo and `tput` give them: read from the raw bytes it writes, not only from the
-// emulator's screen.
+// entry, as terminfo and `tput` give them, its moves left, down, to column 1 and its scroll included:
+// read from the raw bytes it writes, not only from the emulator's screen.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "pc_palette.h"
 #include "program_under_test.h"
 #include "screen_checks.h"
 #include "support/keys.h"
@@ -22,7 +24,7 @@ using test_support::PtySession;
 using test_support::VtermScreen;
 namespace keys = test_support::keys;
 
-enum class Kind { kSixteenColours, kEightColours, kMonochrome, kNoAttributes };
+enum class Kind { kDirectColours, kSixteenColours, kEightColours, kMonochrome, kNoAttributes };
 
 struct Entry {
   const char* term;
@@ -31,12 +33,15 @@ struct Entry {
 };
 
 const Entry kEntries[] = {
+    {"xterm-direct", Kind::kDirectColours, true},
     {"xterm-256color", Kind::kSixteenColours, true},
+    {"xterm-16color", Kind::kSixteenColours, true},
     {"tmux-256color", Kind::kSixteenColours, true},
     {"xterm", Kind::kEightColours, true},
     {"linux", Kind::kEightColours, true},
     {"ansi", Kind::kEightColours, true},
     {"screen", Kind::kEightColours, true},
+    {"ansi.sys", Kind::kEightColours, false},  // no cr and no ind; its clear does not home an xterm's cursor
     {"vt100", Kind::kMonochrome, true},
     {"xterm-mono", Kind::kMonochrome, true},
     {"vt52", Kind::kNoAttributes, false},
@@ -44,7 +49,8 @@ const Entry kEntries[] = {
 };
 
 // What the entry allows the program to send. Colours: the hues of PC 11 and 14 (light cyan, yellow)
-// that its normal and highlighted text take, the dark ones only on 8 colours.
+// that its normal and highlighted text take, the dark ones only on 8 colours, and on direct colours the
+// PC colours' red, green and blue.
 struct Allowed {
   std::string clear, reset, bold;
   std::vector<std::string> sequences;
@@ -54,6 +60,12 @@ std::vector<std::vector<int>> Numbers(int first, int last) {
   std::vector<std::vector<int>> numbers;
   for (int number = first; number <= last; ++number) numbers.push_back({number});
   return numbers;
+}
+
+std::vector<std::vector<int>> DirectColours() {
+  std::vector<std::vector<int>> colours;
+  for (const std::uint32_t rgb : kPcPalette) colours.push_back({static_cast<int>(rgb)});
+  return colours;
 }
 
 Allowed AllowedFor(const Entry& entry) {
@@ -69,6 +81,9 @@ Allowed AllowedFor(const Entry& entry) {
   add(TerminfoStrings(entry.term, "cup", cells));
   add(TerminfoStrings(entry.term, "cuf", Numbers(1, 79)));
   add({TerminfoString(entry.term, "el"), TerminfoString(entry.term, "cuf1"), allowed.clear});
+  add({TerminfoString(entry.term, "cub1"), TerminfoString(entry.term, "cud1"), TerminfoString(entry.term, "cr"),
+       TerminfoString(entry.term, "ind")});
+  if (entry.kind == Kind::kDirectColours) add(TerminfoStrings(entry.term, "setaf", DirectColours()));
   if (entry.kind == Kind::kSixteenColours) add(TerminfoStrings(entry.term, "setaf", Numbers(0, 15)));
   if (entry.kind == Kind::kEightColours) add(TerminfoStrings(entry.term, "setaf", Numbers(0, 7)));
   if (entry.kind != Kind::kNoAttributes) add({allowed.reset, allowed.bold});
@@ -79,11 +94,12 @@ Allowed AllowedFor(const Entry& entry) {
   return allowed;
 }
 
-// Every control byte in `output` other than CR, LF, BS and BEL begins one of the allowed sequences.
+// Every control byte in `output` other than BEL begins one of the allowed sequences: a CR, LF or BS too
+// is sent only as the entry's own.
 testing::AssertionResult OnlyAllowed(const std::string& output, const Allowed& allowed) {
   for (std::size_t at = 0; at < output.size();) {
     const auto byte = static_cast<unsigned char>(output[at]);
-    if ((byte >= 0x20 && byte != 0x7f) || byte == '\r' || byte == '\n' || byte == '\b' || byte == '\a') {
+    if ((byte >= 0x20 && byte != 0x7f) || byte == '\a') {
       ++at;
       continue;
     }
@@ -127,7 +143,8 @@ TEST(TerminalSequencesEndToEnd, EachTerminalGetsOnlyTheSequencesOfItsOwnEntry) {
     PtySession session(ProgramOptions({{"TERM", entry.term}}));
     session.Start();
     ASSERT_TRUE(session.WaitUntil("the prompt", PromptsSent(session, 1)));
-    session.Type("x?");
+    session.Type("x?1");
+    session.Type(keys::kBackspace);
     session.Type(keys::kEnter);
     ASSERT_TRUE(session.WaitUntil("the warning and the prompt again", PromptsSent(session, 2)));
     session.Type(keys::kEnter);
@@ -138,6 +155,11 @@ TEST(TerminalSequencesEndToEnd, EachTerminalGetsOnlyTheSequencesOfItsOwnEntry) {
     EXPECT_TRUE(OnlyAllowed(output, allowed));
     EXPECT_TRUE(Contains(output, std::string(kWarning)));
     switch (entry.kind) {
+      case Kind::kDirectColours:  // PC 11 and 14 as red, green and blue
+        EXPECT_TRUE(Contains(output, TerminfoString(entry.term, "setaf", {0x55FFFF})));
+        EXPECT_TRUE(Contains(output, TerminfoString(entry.term, "setaf", {0xFFFF55})));
+        EXPECT_FALSE(Contains(output, allowed.bold));
+        break;
       case Kind::kSixteenColours:  // PC 11 and 14 are the bright cyan and yellow
         EXPECT_TRUE(Contains(output, TerminfoString(entry.term, "setaf", {14})));
         EXPECT_TRUE(Contains(output, TerminfoString(entry.term, "setaf", {11})));
@@ -161,6 +183,7 @@ TEST(TerminalSequencesEndToEnd, EachTerminalGetsOnlyTheSequencesOfItsOwnEntry) {
     if (entry.emulated) {
       const VtermScreen& screen = session.Screen();
       EXPECT_EQ(screen.Row(1), kTitle);
+      EXPECT_EQ(screen.Row(3), std::string(kPrompt) + "x?") << "the 1 erased";
       EXPECT_EQ(screen.Row(4), kWarning);
       EXPECT_EQ(screen.Row(6), std::string(kPrompt.substr(0, kPrompt.size() - 1)));
       const bool bright = entry.kind != Kind::kSixteenColours;

@@ -8,6 +8,9 @@ EscapeSequences Ecma48Sequences() {
   // CUP leaves out a column of 1.
   sequences.cursorAddress = "\x1b[%i%p1%d%?%p2%{1}%>%t;%p2%d%;H";
   sequences.cursorRight = "\x1b[%p1%dC";
+  sequences.cursorLeft1 = "\b";
+  sequences.cursorDown1 = sequences.scrollForward = "\n";
+  sequences.carriageReturn = "\r";
   sequences.clearToEndOfLine = "\x1b[K";
   sequences.reset = "\x1b[0m";
   sequences.bold = "\x1b[1m";

@@ -73,23 +73,37 @@ void Renderer::ScrollShownUp(int count) {
   std::fill(shown_.end() - cells, shown_.end(), Cell{});
 }
 
-// The shortest of the moves that get there: CR and LF, BS, a move right, or an absolute position.
-// After a character in the last column the terminal owes a wrap that only CR or a position cancels.
+namespace {
+
+// `count` times the one-step move `step`; nothing for an entry without it.
+std::optional<std::string> Repeated(const std::string& step, int count) {
+  if (step.empty()) return std::nullopt;
+  std::string steps;
+  for (int at = 0; at < count; ++at) steps += step;
+  return steps;
+}
+
+}  // namespace
+
+// The shortest of the entry's moves that get there: return and down, down, left, a move right, or an
+// absolute position. After a character in the last column the terminal owes a wrap that only a return or
+// a position cancels.
 void Renderer::MoveTo(Position target) {
   if (cursorKnown_ && !wrapPending_ && target == cursor_) return;
   std::string best;
   AppendWithParameters(best, sequences_.cursorAddress, target.row - 1, target.column - 1);
   if (cursorKnown_) {
-    const auto consider = [&best](std::string candidate) {
-      if (candidate.size() < best.size()) best = std::move(candidate);
+    const auto consider = [&best](std::optional<std::string> candidate) {
+      if (candidate && candidate->size() < best.size()) best = std::move(*candidate);
     };
     const int down = target.row - cursor_.row;
-    if (target.column == 1 && down >= 0) consider("\r" + std::string(static_cast<std::size_t>(down), '\n'));
-    if (!wrapPending_ && down > 0 && target.column == cursor_.column) {
-      consider(std::string(static_cast<std::size_t>(down), '\n'));
+    if (target.column == 1 && down >= 0 && !sequences_.carriageReturn.empty()) {
+      const std::optional<std::string> lines = Repeated(sequences_.cursorDown1, down);
+      if (down == 0 || lines) consider(sequences_.carriageReturn + lines.value_or(""));
     }
+    if (!wrapPending_ && down > 0 && target.column == cursor_.column) consider(Repeated(sequences_.cursorDown1, down));
     if (!wrapPending_ && down == 0 && target.column < cursor_.column) {
-      consider(std::string(static_cast<std::size_t>(cursor_.column - target.column), '\b'));
+      consider(Repeated(sequences_.cursorLeft1, cursor_.column - target.column));
     }
     if (!wrapPending_ && down == 0 && target.column > cursor_.column) {
       const int columns = target.column - cursor_.column;
@@ -102,10 +116,8 @@ void Renderer::MoveTo(Position target) {
         consider(std::move(right));
       }
       const std::size_t stepsLength = sequences_.cursorRight1.size() * static_cast<std::size_t>(columns);
-      if (!sequences_.cursorRight1.empty() && stepsLength < best.size() && (!redraw || stepsLength < *redraw)) {
-        std::string right;
-        for (int step = 0; step < columns; ++step) right += sequences_.cursorRight1;
-        consider(std::move(right));
+      if (stepsLength < best.size() && (!redraw || stepsLength < *redraw)) {
+        consider(Repeated(sequences_.cursorRight1, columns));
       }
       if (redraw && *redraw < best.size()) {
         while (cursor_.column < target.column) Draw(Shown(cursor_.column, cursor_.row));
@@ -203,14 +215,17 @@ std::string Renderer::Frame(const ScreenModel& model, Position origin) {
     wrapPending_ = false;
     clear_ = false;
   }
-  if (scrolls_ > 0) {
-    // A line feed on the bottom row scrolls; a whole screen of them leaves it blank.
+  // The entry's scroll on the bottom row; a whole screen of them leaves it blank. Some entries' scroll
+  // also returns to column 1, so the next move is a position. Without one, the rows that changed are
+  // drawn again.
+  if (scrolls_ > 0 && !sequences_.scrollForward.empty()) {
     const int count = std::min(scrolls_, rows_);
     MoveTo({cursorKnown_ && !wrapPending_ ? cursor_.column : 1, rows_});
-    out_.append(static_cast<std::size_t>(count), '\n');
+    for (int line = 0; line < count; ++line) out_ += sequences_.scrollForward;
     ScrollShownUp(count);
-    scrolls_ = 0;
+    cursorKnown_ = false;
   }
+  scrolls_ = 0;
   for (int row = 1; row <= rows_; ++row) DrawRow(model, origin, row);
   const Position cursor = model.Cursor();
   MoveTo({cursor.column - origin.column + 1, cursor.row - origin.row + 1});

@@ -112,8 +112,8 @@ std::size_t AppendFormatted(std::string& out, std::string_view text, std::size_t
 
 }  // namespace
 
-void AppendWithParameters(std::string& out, std::string_view text, int first, int second) {
-  std::array<int, 9> parameters{first, second};
+void AppendWithParameters(std::string& out, std::string_view text, int first, int second, int third) {
+  std::array<int, 9> parameters{first, second, third};
   std::array<int, 26> variables{};
   ValueStack stack;
   for (std::size_t at = 0; at < text.size(); ++at) {

@@ -9,8 +9,8 @@
 
 namespace platform {
 
-// Appends `capability` with parameters 1 and 2 put in, as terminfo's tparm does.
-void AppendWithParameters(std::string& out, std::string_view capability, int first, int second = 0);
+// Appends `capability` with parameters 1 to 3 put in, as terminfo's tparm does.
+void AppendWithParameters(std::string& out, std::string_view capability, int first, int second = 0, int third = 0);
 
 std::string WithoutPadding(std::string_view capability);
 

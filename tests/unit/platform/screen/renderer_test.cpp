@@ -1,13 +1,18 @@
 // The renderer on its own, fed the sequences of chosen terminals: what a frame sends for a scroll and
-// a clear within one frame, for a move back to column 1, and on terminals with 8 colours, none, no
-// erase of a row's rest, no multi-column move right, or a wrap that comes at once.
+// a clear within one frame, for a move back to column 1, and on terminals with 16 colours, 8, none, no
+// erase of a row's rest, no multi-column move right, a wrap that comes at once, moves of their own or
+// none but cup.
 
 #include "platform/screen/renderer.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/screen/code_page_437.h"
 #include "platform/screen/escape_sequences.h"
@@ -29,6 +34,9 @@ EscapeSequences Adm3a() {
   sequences.clear = "\x1a";
   sequences.cursorAddress = "\x1b=%p1%' '%+%c%p2%' '%+%c";
   sequences.cursorRight1 = "\x0c";
+  sequences.cursorLeft1 = "\b";
+  sequences.cursorDown1 = sequences.scrollForward = "\n";
+  sequences.carriageReturn = "\r";
   sequences.wrapsAtOnce = true;
   return sequences;
 }
@@ -181,6 +189,118 @@ TEST_F(Adm3aRenderer, TheWrapAtOnceIsFollowedAndTheLastCellIsNeverWritten) {
   // Position as row and column plus 32; after the last column the cursor is already on the next row.
   EXPECT_EQ(bytes, std::string("\x1a\x1b= nxyz\x1b=8m--"));
   EXPECT_EQ(renderer_.TakeFinalReset(), "") << "no attribute to take back";
+}
+
+class SixteenColourRenderer : public RendererTest {};
+
+TEST_F(SixteenColourRenderer, BrightColoursAreTheEntrysOwnAndNeverBold) {
+  Write("8", 8);
+  Write("Y", 14);
+  Write("c", 11);
+  EXPECT_EQ(Frame(), "\x1b[H\x1b[2J\x1b[90m8\x1b[93mY\x1b[96mc") << "dark grey is the palette's 8";
+  const std::pair<int, int> looks[] = {{1, 8}, {2, 11}, {3, 14}};
+  for (const auto& [column, ansi] : looks) {
+    EXPECT_EQ(terminal_.Foreground(column, 1), ansi);
+    EXPECT_FALSE(terminal_.Bold(column, 1)) << "column " << column;
+  }
+}
+
+// Moves of an entry's own: left, down, return and the scroll as escape sequences that an xterm knows,
+// and no BS, LF or CR.
+EscapeSequences EscapedMoves() {
+  EscapeSequences sequences = test_support::EightColourTerminal();
+  sequences.cursorLeft1 = "\x1b[D";
+  sequences.cursorDown1 = "\x1b[B";
+  sequences.carriageReturn = "\x1b[G";
+  sequences.scrollForward =
+      "\x1b"
+      "D";
+  return sequences;
+}
+
+// An entry with none of the four: every move is a position, and a scroll is the changed rows drawn again.
+EscapeSequences NoMovesButCup() {
+  EscapeSequences sequences = test_support::EightColourTerminal();
+  sequences.cursorLeft1.clear();
+  sequences.cursorDown1.clear();
+  sequences.carriageReturn.clear();
+  sequences.scrollForward.clear();
+  return sequences;
+}
+
+struct MovesCase {
+  const char* what;
+  EscapeSequences sequences;
+  std::vector<std::string> sent;  // the entry's own moves a frame is to take, each somewhere
+};
+
+const MovesCase kMovesCases[] = {
+    {"BS, LF and CR", test_support::EightColourTerminal(), {"\b", "\r\n", "\n"}},
+    {"escape sequences",
+     EscapedMoves(),
+     {"\x1b[D", "\x1b[G",
+      "\x1b"
+      "D"}},
+    {"none but cup", NoMovesButCup(), {}},
+};
+
+// The model's moves and a scroll, each sent in a frame of its own; after each the terminal shows the
+// model, cursor included.
+TEST(RendererMoves, EachMoveIsTheEntrysOwnOrAPositionAndTheTerminalShowsTheModel) {
+  for (const MovesCase& entry : kMovesCases) {
+    SCOPED_TRACE(entry.what);
+    const platform::CodePage437 charset("UTF-8");
+    platform::ScreenModel model(80, 25);
+    platform::Renderer renderer(kColourMode, charset, entry.sequences, 80, 25);
+    test_support::VtermScreen terminal;
+    model.ClearTo(80, 25);
+    renderer.Cleared();
+    std::string sent;
+    const auto write = [&model, &renderer](std::string_view text) {
+      for (const char character : text) {
+        if (character == '\n') {
+          model.CarriageReturn();
+          if (model.LineFeed()) renderer.Scrolled();
+        } else {
+          model.Put(static_cast<std::uint8_t>(character));
+        }
+      }
+    };
+    const std::function<void(platform::ScreenModel&)> steps[] = {
+        [&](platform::ScreenModel&) { write("How many tests? 12"); },
+        [&](platform::ScreenModel& screen) { screen.GoTo(17, 1); },  // the erase's move back
+        [&](platform::ScreenModel&) { write("\nInvalid input!\n"); },
+        [&](platform::ScreenModel& screen) { screen.GoTo(1, 2); },  // up: a position
+        [&](platform::ScreenModel& screen) { screen.GoTo(1, 3); },  // straight down
+        [&](platform::ScreenModel& screen) {
+          screen.GoTo(1, 24);
+          write("row 24\nrow 25\nafter a scroll");
+        },
+    };
+    for (std::size_t step = 0; step < std::size(steps); ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      steps[step](model);
+      const std::string bytes = renderer.Frame(model, {1, 1});
+      terminal.Feed(bytes);
+      sent += bytes;
+      for (int row = 1; row <= 25; ++row) {
+        std::string text;
+        for (int column = 1; column <= 80; ++column) text += static_cast<char>(model.At(column, row).character);
+        text.erase(text.find_last_not_of(' ') + 1);
+        ASSERT_EQ(terminal.Row(row), text) << "row " << row << "\n" << terminal.Dump();
+      }
+      ASSERT_EQ(terminal.CursorColumn(), model.Cursor().column);
+      ASSERT_EQ(terminal.CursorRow(), model.Cursor().row);
+    }
+    EXPECT_EQ(terminal.Row(1), "Invalid input!") << "the screen scrolled by a row";
+    for (const std::string& move : entry.sent) {
+      EXPECT_NE(sent.find(move), std::string::npos)
+          << testing::PrintToString(move) << " in " << testing::PrintToString(sent);
+    }
+    if (entry.sequences.carriageReturn != "\r") {
+      EXPECT_EQ(sent.find_first_of("\b\n\r"), std::string::npos) << "no BS, LF or CR: " << testing::PrintToString(sent);
+    }
+  }
 }
 
 }  // namespace

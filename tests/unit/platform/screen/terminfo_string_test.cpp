@@ -1,5 +1,6 @@
-// The renderer puts its numbers into the terminal's cup and cuf itself: the same bytes as terminfo's own
-// tparm for every entry of the system's terminfo database, and no padding.
+// The program puts its numbers into the terminal's cup, cuf and setaf itself: the same bytes as terminfo's
+// own tparm for every entry of the system's terminfo database, direct colours' red, green and blue
+// included, and no padding.
 
 #include "platform/screen/terminfo_string.h"
 
@@ -10,6 +11,9 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -35,10 +39,15 @@ TEST(TerminfoString, PutsInParametersAsTparmDoesForEveryEntry) {
       if (cur_term != nullptr) del_curterm(cur_term);
       continue;
     }
+    const bool direct = tigetnum(const_cast<char*>("colors")) >= 0x1000000;
     for (const char* capability : {"cup", "cuf", "setaf", "hpa"}) {
       const char* text = tigetstr(const_cast<char*>(capability));
       if (text == nullptr || text == kNotAString) continue;
-      for (const auto& [first, second] : {std::pair{0, 0}, {0, 79}, {24, 0}, {9, 10}, {99, 99}, {254, 254}, {7, 15}}) {
+      std::vector<std::pair<int, int>> parameters = {{0, 0}, {0, 79}, {24, 0}, {9, 10}, {99, 99}, {254, 254}, {7, 15}};
+      // A direct-colour entry's setaf takes red, green and blue as one number.
+      if (direct && capability == std::string_view("setaf"))
+        parameters.insert(parameters.end(), {{0xFFFF55, 0}, {0x55FFFF, 0}, {0xAAAAAA, 0}});
+      for (const auto& [first, second] : parameters) {
         const char* expected = tiparm(text, first, second);
         if (expected == nullptr) continue;
         std::string actual;
@@ -57,6 +66,7 @@ struct LanguageCase {
   int first;
   int second;
   const char* expected;
+  int third = 0;
 };
 
 // The parts of the language the entries here may not all use.
@@ -75,14 +85,16 @@ const LanguageCase kLanguageCases[] = {
     {"%p1%c%'A'%c%{66}%c", 67, 0, "CAB"},
     {"%p1%c", 0, 0, "\x80"},
     {"100%%", 0, 0, "100%"},
+    {"\x1b[38:2:%p1%d:%p2%d:%p3%dm", 255, 255, "\x1b[38:2:255:255:85m", 85},  // setrgbf: red, green, blue
+    {"%i%p1%d;%p2%d;%p3%d", 1, 2, "2;3;3", 3},                                // %i counts the first two only
 };
 
 TEST(TerminfoString, KnowsTheWholeLanguage) {
   for (const LanguageCase& example : kLanguageCases) {
     std::string actual;
-    platform::AppendWithParameters(actual, example.capability, example.first, example.second);
+    platform::AppendWithParameters(actual, example.capability, example.first, example.second, example.third);
     EXPECT_EQ(actual, example.expected) << example.capability;
-    EXPECT_EQ(actual, tiparm(example.capability, example.first, example.second)) << example.capability;
+    EXPECT_EQ(actual, tiparm(example.capability, example.first, example.second, example.third)) << example.capability;
   }
 }
 
