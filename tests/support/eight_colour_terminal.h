@@ -13,6 +13,9 @@ inline platform::EscapeSequences EightColourTerminal() {
   sequences.clear = "\x1b[H\x1b[2J";
   sequences.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
   sequences.cursorRight1 = "\x1b[C";
+  sequences.cursorLeft1 = "\b";
+  sequences.cursorDown1 = sequences.scrollForward = "\n";
+  sequences.carriageReturn = "\r";
   sequences.reset = sequences.normal = "\x1b(B\x1b[m";
   sequences.bold = "\x1b[1m";
   for (int colour = 0; colour < 16; ++colour) {
