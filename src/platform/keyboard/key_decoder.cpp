@@ -35,7 +35,8 @@ bool IsControl(std::uint8_t byte) { return byte < 0x20; }
 // Parameter, intermediate and final bytes; anything else cannot be inside a sequence.
 bool IsSequenceByte(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x7E; }
 bool IsCsiFinal(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
-bool IsContinuation(std::uint8_t byte) { return byte >= 0x80 && byte <= 0xBF; }
+
+std::string_view AsBytes(const std::uint8_t& byte) { return {reinterpret_cast<const char*>(&byte), 1}; }
 
 Key AsciiKey(std::uint8_t byte) {
   switch (byte) {
@@ -249,18 +250,18 @@ void KeyDecoder::Start(std::uint8_t byte) {
     return;
   }
   if (StartControl(byte)) return;
-  const int length = charset_.SequenceLength(byte);
-  if (length == 0) {
-    Emit(kStandInKey);  // no character starts with it
-    return;
-  }
   held_.assign(1, static_cast<char>(byte));
-  if (length == 1) {
-    EmitHeldCharacter();
-    return;
+  switch (charset_.Read(held_)) {
+    case CodePage437::Bytes::kCharacter:
+      EmitHeldCharacter();
+      return;
+    case CodePage437::Bytes::kBeginning:
+      state_ = State::kCharacter;
+      return;
+    case CodePage437::Bytes::kNoCharacter:
+      Emit(kStandInKey);  // no character starts with it
+      return;
   }
-  bytesToCome_ = length - 1;
-  state_ = State::kCharacter;
 }
 
 void KeyDecoder::AfterEscape(std::uint8_t byte) {
@@ -311,26 +312,36 @@ void KeyDecoder::InCsi(std::uint8_t byte) {
 }
 
 void KeyDecoder::InCharacter(std::uint8_t byte) {
-  if (!charset_.Continues(held_, byte)) {
-    Emit(kStandInKey);  // one for the bytes so far, which make no character
-    state_ = State::kGround;
-    if (IsContinuation(byte)) {
-      Emit(kStandInKey);  // a byte of an overlong form or the like: no character, and no C1 control either
-    } else {
-      Start(byte);
-    }
+  held_.push_back(static_cast<char>(byte));
+  switch (charset_.Read(held_)) {
+    case CodePage437::Bytes::kBeginning:
+      return;
+    case CodePage437::Bytes::kCharacter:
+      state_ = State::kGround;
+      EmitHeldCharacter();
+      return;
+    case CodePage437::Bytes::kNoCharacter:
+      held_.pop_back();
+      AfterCut(byte);
+      return;
+  }
+}
+
+void KeyDecoder::AfterCut(std::uint8_t byte) {
+  Emit(kStandInKey);  // one for the bytes so far, which make no character
+  state_ = State::kGround;
+  if (IsC1(byte) && charset_.Read(AsBytes(byte)) == CodePage437::Bytes::kNoCharacter) {
+    Emit(kStandInKey);  // a byte inside a broken character (an overlong form or the like), never a C1 control
     return;
   }
-  held_.push_back(static_cast<char>(byte));
-  if (--bytesToCome_ > 0) return;
-  state_ = State::kGround;
-  EmitHeldCharacter();
+  Start(byte);
 }
 
 bool KeyDecoder::StartControl(std::uint8_t byte) {
   if (!IsC1(byte)) return false;
-  // In a single-byte set such as KOI8-R or CP1251 these bytes may be characters; then they stay characters.
-  if (charset_.IsCharacter(byte)) return false;
+  // In a single-byte set such as KOI8-R or CP1251 these bytes may be characters, and in GB18030 or EUC-JP
+  // they may begin one; then they stay characters.
+  if (charset_.Read(AsBytes(byte)) != CodePage437::Bytes::kNoCharacter) return false;
   switch (byte) {
     case 0x9B:
       BeginCsi(true);

@@ -10,17 +10,21 @@
 //   ESC [ ... final, ESC O x   arrows, Home, End, Insert, Delete, PgUp, PgDn, F1 to F12
 //   ESC and a letter or digit  Alt with that key: the extended key of its scan code
 //   ESC ] P X ^ _ ... ST       OSC, DCS, SOS, PM and APC strings (a terminal's replies): no key
-//   a character from 80h       its code page 437 character, or `?` where code page 437 lacks it
+//   a character from 80h       its code page 437 character, or `?` where code page 437 lacks it; a
+//                              character of several bytes (UTF-8, GB18030, EUC-JP, EUC-KR, Big5 ...) is
+//                              read whole, so that no byte of it is ever a key of its own
 //   80h..9Fh, no character     8-bit C1 controls: CSI and SS3 as ESC [ and ESC O, and the five string
 //                              introducers begin their strings; any other is `?`
 //   other bytes of no          `?`: in an ASCII set A0h..FFh; in UTF-8 A0h..BFh, C0h, C1h and F5h..FFh,
-//     character                which start no character
-//   UTF-8 cut short            one `?` for its bytes so far, then the byte that cut it on its own;
-//                              cut by the wait's end, or by a byte that cannot come next: one of
-//                              00h..7Fh or C0h..FFh, or an 80h..BFh that makes an overlong form (after
-//                              E0h below A0h, after F0h below 90h), a surrogate (after EDh above 9Fh)
-//                              or a code point past 10FFFFh (after F4h above 8Fh); that 80h..BFh is a
-//                              `?` of its own, never a C1 control
+//     character                which start no character; in GB18030 80h and FFh
+//   a character cut short      one `?` for its bytes so far, then the byte that cut it on its own (an
+//                              80h..9Fh that begins no character is then a `?`, never a C1 control);
+//                              cut by the wait's end, by a control byte (00h..1Fh, DEL), or by a byte
+//                              that cannot come next: in UTF-8 one of 20h..7Fh or C0h..FFh, or an
+//                              80h..BFh that makes an overlong form (after E0h below A0h, after F0h
+//                              below 90h), a surrogate (after EDh above 9Fh) or a code point past
+//                              10FFFFh (after F4h above 8Fh); in the other sets where the C library's
+//                              converter finds the bytes wrong
 // Any other sequence gives the unknown extended key (scan 0). So every character typed, and every byte
 // that makes none, is one key: nothing typed is lost. A string ends at ST (ESC and a backslash, or 9Ch
 // after an 8-bit introducer; inside a 7-bit string 9Ch is a byte of its UTF-8 text) or BEL; an ESC that
@@ -70,7 +74,8 @@ class KeyDecoder {
   void AfterEscape(std::uint8_t byte);
   void InCsi(std::uint8_t byte);
   void InCharacter(std::uint8_t byte);
-  bool StartControl(std::uint8_t byte);  // an 8-bit C1 control; false when the byte is a character
+  void AfterCut(std::uint8_t byte);      // `byte` cut a character short
+  bool StartControl(std::uint8_t byte);  // an 8-bit C1 control; false when the byte is or begins a character
   void BeginCsi(bool eightBit);
   void BeginSs3(bool eightBit);
   void BeginString(std::uint8_t introducer, bool eightBit);
@@ -86,7 +91,7 @@ class KeyDecoder {
   State state_ = State::kGround;
   std::string held_;                   // the parameter bytes of a CSI, or the bytes of a character so far
   bool heldTruncated_ = false;         // a CSI longer than what is kept of it
-  int bytesToCome_ = 0;                // the rest of a character or of a mouse report
+  int bytesToCome_ = 0;                // the rest of a mouse report
   std::uint8_t stringIntroducer_ = 0;  // the letter after ESC that began the string
   bool eightBit_ = false;              // the sequence or string was begun by a C1 byte; 9Ch ends such a string
   std::size_t stringLength_ = 0;

@@ -335,6 +335,101 @@ TEST(KeyDecoder, InAnAsciiSetEveryByteFrom80hIsOneStandIn) {
   }
 }
 
+struct CharsetCase {
+  const char* codeset;
+  std::string_view bytes;
+  std::vector<Key> keys;
+};
+
+// Characters of the multi-byte sets of Chinese, Japanese and Korean terminals, each whole: no byte of one
+// is a key of its own, though their later bytes may be ASCII letters and digits.
+const std::vector<CharsetCase> kMultiByteInput = {
+    // GB18030: two bytes, or four with digits for the second and fourth.
+    {"GB18030", "\xa8\xa6", {Char(0x82)}},  // é
+    {"GB18030",
+     "5\x81\x30\x87\x35"
+     "5",
+     {Char('5'), Char(0x80), Char('5')}},                           // Ç
+    {"GB18030", "\xa8\x54\xa9\xa4", {Char(0xcd), Char(0xc4)}},      // ═ ─
+    {"GB18030", "\xd6\xd0\xa3\xb1", {kStandIn, kStandIn}},          // 中 and a fullwidth 1
+    {"GB18030", "\x95\x32\x82\x36\x81\x40", {kStandIn, kStandIn}},  // U+20000, U+4E02
+    {"GB18030", "\x9b\x41", {kStandIn}},                            // its C1 bytes begin characters: no CSI
+    {"GB18030", "\x80\xff", {kStandIn, kStandIn}},                  // no character starts with either
+    // A character cut short: one stand-in, and the byte that cut it on its own.
+    {"GB18030", "\x81\r", {kStandIn, kEnter}},
+    {"GB18030", "\x81\x30\r", {kStandIn, kEnter}},
+    {"GB18030", "\x81\x30\x81\x7f", {kStandIn, kBackspace}},
+    {"GB18030", "\x81\x30\x81\x1b[A", {kStandIn, Ext(keys::kUp)}},
+    {"GB18030", "\x81\x30\x81\x41", {kStandIn, Char('A')}},
+    // EUC-JP: two bytes, three after 8Fh, two after 8Eh (half-width katakana).
+    {"EUC-JP", "\xa6\xc1\xa8\xa1", {Char(0xe0), Char(0xc4)}},  // α ─
+    {"EUC-JP", "\x8f\xab\xb1", {Char(0x82)}},                  // é: 8Fh begins it, no SS3
+    {"EUC-JP",
+     "\xa4\xa2\x8e\xb1"
+     "1",
+     {kStandIn, kStandIn, Char('1')}},  // あ ｱ
+    {"EUC-JP",
+     "\x9b"
+     "A",
+     {Ext(keys::kUp)}},  // a C1 byte that begins no character is still CSI
+    {"EUC-JP", "\xa4\x41", {kStandIn, Char('A')}},
+    {"EUC-JP", "\xa4\x9b", {kStandIn, kStandIn}},  // a C1 byte that cuts a character is no CSI
+    {"EUC-JP", "\xa4\x8f\xab\xb1", {kStandIn, Char(0x82)}},
+    // EUC-KR and Big5, whose second bytes from 40h include ASCII letters and the backslash.
+    {"EUC-KR", "\xb0\xa1\xa6\xa1", {kStandIn, Char(0xc4)}},  // 가 ─
+    {"EUC-KR", "\x8fP", {F(1)}},                             // 8Fh is SS3 here
+    {"BIG5", "\xa3\x5c\xa4\x40", {Char(0xe0), kStandIn}},    // α 一
+    {"BIG5", "\xa4\r", {kStandIn, kEnter}},
+};
+
+TEST(KeyDecoder, ReadsACharacterOfAMultiByteSetWholeInOnePieceOrByteByByte) {
+  for (const CharsetCase& c : kMultiByteInput) {
+    const std::string shown = std::string(c.codeset) + ": " + testing::PrintToString(std::string(c.bytes));
+    const CodePage437 charset(c.codeset);
+    KeyDecoder whole(charset);
+    Push(whole, c.bytes);
+    EXPECT_EQ(Drain(whole), c.keys) << shown;
+    EXPECT_FALSE(whole.NeedsMore()) << shown;
+    KeyDecoder pieces(charset);
+    for (std::size_t i = 0; i < c.bytes.size(); ++i) Push(pieces, c.bytes.substr(i, 1));
+    EXPECT_EQ(Drain(pieces), c.keys) << shown;
+  }
+}
+
+TEST(KeyDecoder, TypedInAMultiByteSetEveryCharacterCodePage437SharesWithItIsItself) {
+  for (const char* codeset : {"GB18030", "EUC-JP", "EUC-KR", "BIG5", "BIG5-HKSCS", "EUC-TW"}) {
+    const CodePage437 charset(codeset);
+    for (int c = 128; c < 256; ++c) {
+      const std::string_view bytes = charset.Encode(static_cast<std::uint8_t>(c));
+      if (bytes == "?") continue;
+      KeyDecoder decoder(charset);
+      Push(decoder, std::string(bytes) + "7");
+      EXPECT_EQ(Drain(decoder), (std::vector{Char(static_cast<std::uint8_t>(c)), Char('7')}))
+          << codeset << ", character " << c;
+    }
+  }
+}
+
+TEST(KeyDecoderTimeout, GivesOneStandInForACharacterOfAMultiByteSetCutShortByTheWait) {
+  const std::pair<const char*, std::string_view> cases[] = {{"GB18030", "\x81"},
+                                                            {"GB18030", "\x81\x30"},
+                                                            {"GB18030", "\x81\x30\x87"},
+                                                            {"EUC-JP", "\x8f\xab"},
+                                                            {"BIG5", "\xa4"}};
+  for (const auto& [codeset, bytes] : cases) {
+    const std::string shown = std::string(codeset) + ": " + testing::PrintToString(std::string(bytes));
+    const CodePage437 charset(codeset);
+    KeyDecoder decoder(charset);
+    Push(decoder, bytes);
+    EXPECT_EQ(Drain(decoder), std::vector<Key>{}) << shown;
+    EXPECT_TRUE(decoder.NeedsMore()) << shown;
+    decoder.Timeout();
+    EXPECT_EQ(Drain(decoder), std::vector{kStandIn}) << shown;
+    Push(decoder, "5");
+    EXPECT_EQ(Drain(decoder), std::vector{Char('5')}) << shown;
+  }
+}
+
 bool IsDefinedKey(Key key) {
   static const std::set<int> kScans = [] {
     std::set<int> scans = {
@@ -350,32 +445,32 @@ bool IsDefinedKey(Key key) {
   return key.scan == 0 && key.character != keys::kLineFeed && key.character != 127;
 }
 
-// Random bytes, weighted towards those that start or continue sequences.
-std::string RandomBytes(std::mt19937& random) {
-  static constexpr std::string_view kInteresting =
-      "\x1b\x1b\x1b[[O;1~AM<]P_\\\a\r\x7f\xc3\xa9\xe2\x82\xac\x80\x9b\x9c\x9d\xff";
+// Random bytes, weighted towards those that start or continue sequences in `interesting`.
+std::string RandomBytes(std::mt19937& random, std::string_view interesting) {
   std::uniform_int_distribution<int> length(0, 40);
   std::uniform_int_distribution<int> anyByte(0, 255);
-  std::uniform_int_distribution<std::size_t> pick(0, kInteresting.size() - 1);
+  std::uniform_int_distribution<std::size_t> pick(0, interesting.size() - 1);
   std::string bytes(static_cast<std::size_t>(length(random)), '\0');
   for (char& byte : bytes) {
-    byte = random() % 2 ? kInteresting[pick(random)] : static_cast<char>(anyByte(random));
+    byte = random() % 2 ? interesting[pick(random)] : static_cast<char>(anyByte(random));
   }
   return bytes;
 }
 
-TEST(KeyDecoderProperty, AnyBytesInAnyPiecesGiveTheSameDefinedKeysAndLeaveNothingHeld) {
+// Any bytes, pushed whole or in pieces, give the same keys, every one a key the PC has, and leave
+// nothing held once the wait is over.
+void ExpectTheSameDefinedKeysFromAnyPieces(const CodePage437& charset, std::string_view interesting, int runs) {
   std::mt19937 random(437);
-  for (int run = 0; run < 3000; ++run) {
-    const std::string bytes = RandomBytes(random);
+  for (int run = 0; run < runs; ++run) {
+    const std::string bytes = RandomBytes(random, interesting);
     const std::string shown = testing::PrintToString(bytes);
 
-    KeyDecoder whole(Utf8());
+    KeyDecoder whole(charset);
     Push(whole, bytes);
     whole.Timeout();
     const std::vector<Key> keys = Drain(whole);
 
-    KeyDecoder pieces(Utf8());
+    KeyDecoder pieces(charset);
     std::vector<Key> keysFromPieces;
     for (std::size_t at = 0; at < bytes.size();) {
       const std::size_t size = std::min<std::size_t>(random() % 5 + 1, bytes.size() - at);
@@ -392,6 +487,20 @@ TEST(KeyDecoderProperty, AnyBytesInAnyPiecesGiveTheSameDefinedKeysAndLeaveNothin
     for (const Key key : keys) {
       ASSERT_TRUE(IsDefinedKey(key)) << "bytes: " << shown << " key " << int{key.character} << "," << int{key.scan};
     }
+  }
+}
+
+TEST(KeyDecoderProperty, AnyBytesInAnyPiecesGiveTheSameDefinedKeysAndLeaveNothingHeld) {
+  ExpectTheSameDefinedKeysFromAnyPieces(
+      Utf8(), "\x1b\x1b\x1b[[O;1~AM<]P_\\\a\r\x7f\xc3\xa9\xe2\x82\xac\x80\x9b\x9c\x9d\xff", 3000);
+}
+
+TEST(KeyDecoderProperty, InTheMultiByteSetsAnyBytesInAnyPiecesGiveTheSameDefinedKeys) {
+  for (const char* codeset : {"GB18030", "EUC-JP", "BIG5"}) {
+    SCOPED_TRACE(codeset);
+    const CodePage437 charset(codeset);
+    ExpectTheSameDefinedKeysFromAnyPieces(charset,
+                                          "\x1b[A\r\x7f\x81\x30\x87\x35\x8e\x8f\xa3\x5c\xa8\xab\xb1\x9b\x40\xff", 1000);
   }
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+// A locale that the machine may not have generated (zh_CN.GB18030, ja_JP.EUC-JP), compiled with localedef
+// into a folder of its own, for a test that needs a terminal in that character set. LOCPATH names the
+// folder to the C library. It needs the sources of Debian's `locales` package.
+
+#include <string>
+
+#include "support/child_environment.h"
+#include "support/temp_folder.h"
+
+namespace test_support {
+
+class GeneratedLocale {
+ public:
+  // source: a locale of /usr/share/i18n/locales (zh_CN); charmap: one of /usr/share/i18n/charmaps (GB18030).
+  // A localedef that fails is a test failure.
+  GeneratedLocale(const std::string& source, const std::string& charmap);
+
+  // Whether the locale was made; when not, WhyNot() says why, for GTEST_SKIP.
+  bool Made() const { return whyNot_.empty(); }
+  const std::string& WhyNot() const { return whyNot_; }
+
+  const std::string& Name() const { return name_; }  // zh_CN.GB18030
+  std::string Folder() const { return folder_.Path().string(); }
+  // LOCPATH and LC_ALL for a program that runs in the locale.
+  EnvironmentChanges Environment() const;
+
+ private:
+  TempFolder folder_;
+  std::string name_;
+  std::string whyNot_;
+};
+
+}  // namespace test_support
