@@ -147,6 +147,24 @@ TEST_F(PrinterEndToEnd, ASlowLinkAndAStopOfTheProgramStillPrintTheWholeJob) {
   EXPECT_EQ(server_.Printed(kQueue), KnownSeedFile(kCount));
 }
 
+// A local server that reads slowly (a busy machine, a slow disk under its spool), 3,000 bytes a
+// second: the job takes it five seconds and more, each second of which the bytes move, and prints whole.
+TEST_F(PrinterEndToEnd, ALocalServerThatReadsSlowlyIsNoSilentOneAndTheWholeJobPrints) {
+  constexpr int kCount = 255;
+  const std::size_t logStart = server_.LogSize();
+  AddDefaultQueue();
+  const test_support::SlowLink link((work_.Path() / "slow.sock").string(), server_.SocketPath(), 3000);
+  PtySession session(Options(link.SocketPath()));
+  ASSERT_TRUE(StartAtMenu(session, kCount));
+  session.Type("p");
+  // A hang check: the link takes the job in about six seconds.
+  ASSERT_EQ(session.WaitForExit(std::chrono::seconds(40)), ExitStatus::Code(0))
+      << session.Screen().Dump() << server_.LogFrom(logStart);
+  EXPECT_EQ(session.Screen().Row(kProgressRow), "Printing test " + std::to_string(kCount));
+  ASSERT_TRUE(server_.WaitUntilIdle(kQueue));
+  EXPECT_EQ(server_.Printed(kQueue), KnownSeedFile(kCount));
+}
+
 // Ctrl-Z while the program waits on the link stops it at once, not when the wait ends; after fg the
 // job goes on and prints whole. From a shell, which has the job control.
 TEST_F(PrinterEndToEnd, CtrlZInAWaitOnTheServerStopsTheProgramAtOnceAndFgGoesOnWithTheJob) {

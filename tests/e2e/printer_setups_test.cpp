@@ -213,6 +213,54 @@ TEST_F(PrinterLoginEndToEnd, AWrongPasswordIsAskedAgainAndNeverTakenForASilentSe
   EXPECT_EQ(server_->Printed(PrintServer::kLockedQueue).size(), 64u * kTests);
 }
 
+// The answer goes as typed, in the terminal's character set (UTF-8 here), and the server checks
+// every request of the job with it.
+TEST_F(PrinterLoginEndToEnd, APasswordBeyondAsciiGoesToTheServerAsTyped) {
+  const std::string password = "p\xc3\xa4ssw\xc3\xb6rd";  // pässwörd
+  server_->AcceptLogin(password, kRefusalDelay);
+  std::optional<PtySession> session;
+  ASSERT_NO_FATAL_FAILURE(StartAtTheQuestion(session));
+  session->Type(password + "\r");
+  ASSERT_EQ(session->WaitForExit(), ExitStatus::Code(0)) << session->Screen().Dump();
+  ASSERT_TRUE(server_->WaitUntilIdle(PrintServer::kLockedQueue));
+  EXPECT_EQ(server_->Printed(PrintServer::kLockedQueue).size(), 64u * kTests);
+  const std::vector<std::string> checked = server_->PasswordsChecked();
+  EXPECT_FALSE(checked.empty());
+  for (const std::string& given : checked) EXPECT_EQ(given, password);
+}
+
+// Servers take seconds to check a login (a PAM module's delay): one that takes five for each request
+// of the job is waited for, and the job prints.
+TEST_F(PrinterLoginEndToEnd, ALoginTheServerTakesFiveSecondsToCheckPrints) {
+  server_->AcceptLogin(kPassword, kRefusalDelay, std::chrono::seconds(5));
+  std::optional<PtySession> session;
+  ASSERT_NO_FATAL_FAILURE(StartAtTheQuestion(session));
+  session->Type(std::string(kPassword) + "\r");
+  // A hang check: each of the job's requests takes the server five seconds.
+  ASSERT_EQ(session->WaitForExit(std::chrono::seconds(50)), ExitStatus::Code(0)) << session->Screen().Dump();
+  EXPECT_EQ(StandardOutput(), "") << "no run-time error";
+  ASSERT_TRUE(server_->WaitUntilIdle(PrintServer::kLockedQueue));
+  EXPECT_EQ(server_->Printed(PrintServer::kLockedQueue).size(), 64u * kTests);
+  EXPECT_EQ(server_->PendingJobs(), "");
+}
+
+// The printing library sends at most 191 bytes of "user:password": a longer answer is never cut, it is
+// said to be too long and asked again.
+TEST_F(PrinterLoginEndToEnd, AnAnswerTooLongToSendIsSaidSoAndAskedAgain) {
+  std::optional<PtySession> session;
+  ASSERT_NO_FATAL_FAILURE(StartAtTheQuestion(session));
+  session->Type(std::string(200, 'x') + "\r");
+  ASSERT_TRUE(session->WaitUntil("the word and the question again", [](const VtermScreen& s) {
+    return s.Row(kProgressRow) == "Too long! " + kQuestion;
+  })) << session->Screen().Dump();
+  EXPECT_TRUE(server_->PasswordsChecked().empty()) << "nothing sent";
+  session->Type(std::string(kPassword) + "\r");
+  ASSERT_EQ(session->WaitForExit(), ExitStatus::Code(0)) << session->Screen().Dump();
+  EXPECT_EQ(session->Screen().Row(kProgressRow), "Printing test " + std::to_string(kTests));
+  ASSERT_TRUE(server_->WaitUntilIdle(PrintServer::kLockedQueue));
+  EXPECT_EQ(server_->Printed(PrintServer::kLockedQueue).size(), 64u * kTests);
+}
+
 TEST_F(PrinterLoginEndToEnd, AnEmptyAnswerIsNotAllowedAndCtrlCEndsTheQuestion) {
   const struct {
     const char* what;

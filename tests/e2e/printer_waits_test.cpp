@@ -176,6 +176,32 @@ TEST_F(PrinterWaitsEndToEnd, AServerThatStopsAnsweringIsGivenUpWithTheReport) {
   }
 }
 
+// A server that goes away (killed, or closing the connection) before it has said that it took the
+// job: no server answers, a run-time error and never a normal end; the job is cancelled.
+TEST_F(PrinterWaitsEndToEnd, AServerThatGoesAwayBeforeTheJobsEndIsNoServerAnsweringAndNothingStaysQueued) {
+  const struct {
+    const char* what;
+    std::uint16_t operation;
+    std::string reportAfter;
+  } cases[] = {
+      {"at the job's creation", RequestProxy::kCreateJob, ""},
+      {"at the document's end", RequestProxy::kSendDocument, kLastProgress},
+  };
+  for (const auto& end : cases) {
+    SCOPED_TRACE(end.what);
+    FreshQueue();
+    const RequestProxy proxy(SocketNamed("dying.sock"), server_.SocketPath(), end.operation,
+                             RequestProxy::AtRequest::kClose);
+    PtySession session(Options(proxy.SocketPath()));
+    ASSERT_TRUE(StartAtMenu(session, kTests));
+    session.Type("p");
+    EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(111));  // ECONNREFUSED
+    EXPECT_TRUE(proxy.SawRequest());
+    EXPECT_TRUE(ReportsOnProgressRow(session.Screen(), end.reportAfter, 111)) << session.Screen().Dump();
+    EXPECT_TRUE(NothingQueuedOrPrinted());
+  }
+}
+
 TEST_F(PrinterWaitsEndToEnd, ADocumentRefusedAtItsEndGivesTheReportAndItsCode) {
   // The server refuses the document as too large: the device takes no more, as a full disk.
   const RequestProxy proxy(SocketNamed("refusing.sock"), server_.SocketPath(), RequestProxy::kSendDocument,

@@ -392,20 +392,34 @@ void PrintServer::SpoolOnSmallFileSystem(std::size_t bytes) {
   fs::permissions(spool / "tmp", fs::perms::all | fs::perms::sticky_bit);
 }
 
-void PrintServer::AcceptLogin(const std::string& password, std::chrono::milliseconds refusalDelay) {
+void PrintServer::AcceptLogin(const std::string& password, std::chrono::milliseconds refusalDelay,
+                              std::chrono::milliseconds checkDelay) {
   const fs::path folder = folder_;
   const fs::perms program = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                             fs::perms::others_read | fs::perms::others_exec;
-  const double delay = std::chrono::duration<double>(refusalDelay).count();
-  // The password comes on standard input, ended by a NUL.
+  const auto seconds = [](std::chrono::milliseconds delay) {
+    return std::to_string(std::chrono::duration<double>(delay).count());
+  };
+  const std::string checked = (folder / "passwords-checked").string();
+  std::ofstream(checked, std::ios::trunc).close();
+  // The password comes on standard input, ended by a NUL; each is noted in hexadecimal, one a line.
   WriteFile(folder / "check-password",
             "#!/bin/sh\n"
             "given=$(tr -d '\\000')\n"
-            "[ \"$given\" = '" +
+            "printf '%s' \"$given\" | od -An -v -tx1 | tr -d ' \\n' >> '" +
+                checked +
+                "'\n"
+                "echo >> '" +
+                checked +
+                "'\n"
+                "sleep " +
+                seconds(checkDelay) +
+                "\n"
+                "[ \"$given\" = '" +
                 password +
                 "' ] && exit 0\n"
                 "sleep " +
-                std::to_string(delay) +
+                seconds(refusalDelay) +
                 "\n"
                 "exit 1\n",
             program);
@@ -416,6 +430,19 @@ void PrintServer::AcceptLogin(const std::string& password, std::chrono::millisec
                 "session required pam_permit.so\n",
             program);
   PutFileOver((folder / "pam-cups").string(), "/etc/pam.d/cups");
+}
+
+std::vector<std::string> PrintServer::PasswordsChecked() const {
+  std::vector<std::string> passwords;
+  std::ifstream in(folder_ + "/passwords-checked");
+  for (std::string hex; std::getline(in, hex);) {
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+      bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    }
+    passwords.push_back(bytes);
+  }
+  return passwords;
 }
 
 void PrintServer::Reset() {

@@ -69,9 +69,12 @@ class PrintServer {
   // must have entered private mounts (private_namespaces.h) before the server started.
   void SpoolOnSmallFileSystem(std::size_t bytes);
   // Makes the server take `password` for any user's login and refuse any other after `refusalDelay`,
-  // as servers wait before they refuse; the test must have entered private mounts before the server
-  // started.
-  void AcceptLogin(const std::string& password, std::chrono::milliseconds refusalDelay);
+  // as servers wait before they refuse, each check taking `checkDelay` first, as a slow PAM module
+  // does; the test must have entered private mounts before the server started.
+  void AcceptLogin(const std::string& password, std::chrono::milliseconds refusalDelay,
+                   std::chrono::milliseconds checkDelay = std::chrono::milliseconds(0));
+  // The bytes of each password the server was given to check since AcceptLogin, oldest first.
+  std::vector<std::string> PasswordsChecked() const;
   // Back to a server without queues (so without a default destination) that has printed nothing.
   void Reset();
   void MakeDefault(const std::string& name);

@@ -150,6 +150,8 @@ void RequestProxy::Serve() {
           connection.state =
               action_ == AtRequest::kStall ? Connection::State::kStalled : Connection::State::kTakingRequest;
           sawRequest_ = true;
+          // A request not sent in chunks has all of it there: a server that dies at it does so now.
+          if (action_ == AtRequest::kClose && ipp == headersEnd + 4) ended = true;
           break;
         }
         connection.scanned = headersEnd + 4;
@@ -161,12 +163,16 @@ void RequestProxy::Serve() {
           connection.passed = passable;
         }
       }
-      // The request ends with the empty chunk; then it is refused.
-      if (connection.state == Connection::State::kTakingRequest &&
+      // A request in chunks ends with the empty one; then it is refused, or the connection closed.
+      if (!ended && connection.state == Connection::State::kTakingRequest &&
           connection.fromClient.find("\r\n0\r\n\r\n", connection.heldIpp) != std::string::npos) {
-        const std::string refusal = Refusal(connection.fromClient, connection.heldIpp, refusal_);
-        SendAll(connection.client, refusal.data(), refusal.size());
-        connection.state = Connection::State::kRefused;
+        if (action_ == AtRequest::kClose) {
+          ended = true;
+        } else {
+          const std::string refusal = Refusal(connection.fromClient, connection.heldIpp, refusal_);
+          SendAll(connection.client, refusal.data(), refusal.size());
+          connection.state = Connection::State::kRefused;
+        }
       }
       if (ended) {
         connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(i));

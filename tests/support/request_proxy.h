@@ -3,8 +3,9 @@
 // one kind of request (by its IPP operation: Create-Job, Send-Document ...). At that request it either
 // stops passing anything on that connection, so that the program meets a server that stops answering
 // there, or, for a request sent in chunks (a document), takes the whole of it and answers it with a
-// refusal. Other connections (a cancel, say) still pass. It serves on its own Unix socket, from a
-// thread of its own.
+// refusal, or closes the connection without an answer, as a server that dies there (at the end of a
+// request sent in chunks). Other connections
+// (a cancel, say) still pass. It serves on its own Unix socket, from a thread of its own.
 
 #include <atomic>
 #include <cstdint>
@@ -16,7 +17,7 @@ namespace test_support {
 
 class RequestProxy {
  public:
-  enum class AtRequest { kStall, kRefuse };
+  enum class AtRequest { kStall, kRefuse, kClose };
   static constexpr std::uint16_t kCreateJob = 0x0005;
   static constexpr std::uint16_t kSendDocument = 0x0006;
 

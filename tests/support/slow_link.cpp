@@ -17,9 +17,6 @@
 namespace test_support {
 namespace {
 
-constexpr std::size_t kBytesAStep = 64;
-constexpr int kStepMilliseconds = 1000 * static_cast<int>(kBytesAStep) / SlowLink::kBytesPerSecond;
-
 // Sends all of it; false when the other side has gone.
 bool SendAll(int fd, const char* bytes, std::size_t size) {
   while (size > 0) {
@@ -54,8 +51,10 @@ struct Link {
 
 }  // namespace
 
-SlowLink::SlowLink(std::string socketPath, std::string serverSocketPath)
-    : serverSocketPath_(std::move(serverSocketPath)), served_(std::move(socketPath), "slow link") {
+SlowLink::SlowLink(std::string socketPath, std::string serverSocketPath, int bytesPerSecond)
+    : serverSocketPath_(std::move(serverSocketPath)),
+      step_(1000 * static_cast<int>(kBytesAStep) / bytesPerSecond),
+      served_(std::move(socketPath), "slow link") {
   served_.Start([this] { Serve(); });
 }
 
@@ -81,7 +80,7 @@ void SlowLink::Serve() {
       }
     }
     const bool step = std::chrono::steady_clock::now() >= nextStep;
-    if (step) nextStep = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMilliseconds);
+    if (step) nextStep = std::chrono::steady_clock::now() + step_;
     for (std::size_t i = 0; i < links.size();) {
       Link& link = *links[i];
       std::size_t answered = 0;
@@ -90,7 +89,7 @@ void SlowLink::Serve() {
         open = Pass(link.client, link.server, SlowLink::kFastBytes - link.passedFast, link.passedFast);
       } else if (open && step) {
         std::size_t passed = 0;
-        open = Pass(link.client, link.server, kBytesAStep, passed);
+        open = Pass(link.client, link.server, SlowLink::kBytesAStep, passed);
       }
       if (open) {
         ++i;

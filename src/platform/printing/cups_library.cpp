@@ -32,8 +32,9 @@ bool Load(CupsLibrary& cups) {
       Find(library, "cupsGetDestMediaBySize", cups.mediaBySize) && Find(library, "pwgMediaForPWG", cups.mediaForPwg) &&
       Find(library, "pwgMediaForPPD", cups.mediaForPpd) && Find(library, "pwgMediaForLegacy", cups.mediaForLegacy) &&
       Find(library, "cupsAddOption", cups.addOption) && Find(library, "cupsFreeOptions", cups.freeOptions) &&
-      Find(library, "cupsSetPasswordCB2", cups.setPasswordCallback) && Find(library, "cupsCreateJob", cups.createJob) &&
-      Find(library, "cupsStartDocument", cups.startDocument) &&
+      Find(library, "cupsSetPasswordCB2", cups.setPasswordCallback) &&
+      Find(library, "httpGetAuthString", cups.authString) && Find(library, "httpSetAuthString", cups.setAuthString) &&
+      Find(library, "cupsCreateJob", cups.createJob) && Find(library, "cupsStartDocument", cups.startDocument) &&
       Find(library, "cupsWriteRequestData", cups.writeRequestData) &&
       Find(library, "cupsFinishDocument", cups.finishDocument) && Find(library, "cupsLastError", cups.lastError) &&
       Find(library, "httpGetStatus", cups.httpStatus) && Find(library, "ippNewRequest", cups.newRequest) &&

@@ -44,6 +44,8 @@ struct CupsLibrary {
   decltype(&::cupsFreeOptions) freeOptions;
   // A login the server asks for.
   decltype(&::cupsSetPasswordCB2) setPasswordCallback;
+  decltype(&::httpGetAuthString) authString;
+  decltype(&::httpSetAuthString) setAuthString;
   // The job.
   decltype(&::cupsCreateJob) createJob;
   decltype(&::cupsStartDocument) startDocument;

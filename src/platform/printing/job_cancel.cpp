@@ -13,8 +13,11 @@ namespace {
 // For the connection, then again for the answer.
 constexpr std::chrono::milliseconds kCancelWait{25};
 
-void Post(const CupsLibrary& cups, http_t* http, ipp_t* request) {
+void Post(const CupsLibrary& cups, http_t* http, ipp_t* request, const std::string& login) {
   cups.clearFields(http);
+  if (const std::size_t blank = login.find(' '); blank != std::string::npos) {
+    cups.setAuthString(http, login.substr(0, blank).c_str(), login.substr(blank + 1).c_str());
+  }
   cups.setField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
   cups.setLength(http, cups.length(request));
   if (cups.post(http, "/jobs/") != 0) return;
@@ -27,7 +30,7 @@ void Post(const CupsLibrary& cups, http_t* http, ipp_t* request) {
 
 }  // namespace
 
-void SendCancelJob(const CupsLibrary& cups, int jobId) {
+void SendCancelJob(const CupsLibrary& cups, int jobId, const std::string& login) {
   ServerAddresses server = LookUpServer(cups.server(), cups.port(), kCancelWait, Breaking::kNo);
   if (server.outcome != ServerAddresses::Outcome::kLocal && server.outcome != ServerAddresses::Outcome::kFound) return;
   http_t* http = cups.connect(cups.server(), cups.port(), server.List(), AF_UNSPEC, cups.encryption(), 1,
@@ -38,7 +41,7 @@ void SendCancelJob(const CupsLibrary& cups, int jobId) {
   ipp_t* request = cups.newRequest(IPP_OP_CANCEL_JOB);
   cups.addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, jobUri);
   cups.addString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.user());
-  Post(cups, http, request);
+  Post(cups, http, request, login);
   cups.deleteRequest(request);
   cups.close(http);
 }

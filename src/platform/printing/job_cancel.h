@@ -4,10 +4,14 @@
 // ends by Ctrl-C has no time to wait, while a request sent through the library's usual calls may wait a
 // second for the server's go-ahead.
 
+#include <string>
+
 #include "platform/printing/cups_library.h"
 
 namespace platform {
 
-void SendCancelJob(const CupsLibrary& cups, int jobId);
+// `login` is the one the job's own requests carried ("Basic ..."), empty for none: a server that asked
+// for it refuses the cancel without it.
+void SendCancelJob(const CupsLibrary& cups, int jobId, const std::string& login);
 
 }  // namespace platform

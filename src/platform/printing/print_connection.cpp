@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/console/console_ops.h"
 #include "platform/printing/server_lookup.h"
@@ -94,6 +95,8 @@ void PrintConnection::StartLastExchange() {
 
 void PrintConnection::Start(std::chrono::milliseconds timeout, bool breakable) {
   cups_.setTimeout(http_, (timeout < kWaitSlice ? kLastExchangeSlice : kWaitSlice).count(), KeepWaiting, this);
+  // The server checks the login of each request again before it reads or answers it.
+  if (breakable && loggedIn_) timeout = std::max(timeout, kLoginAnswerTimeout);
   silence_.Start(steady_clock::now(), timeout);
   breakable_ = breakable;
   timedOut_ = false;
@@ -105,12 +108,20 @@ const char* PrintConnection::AnswerLogin(const char* question, http_t*, const ch
   if (self == nullptr || !ConsoleStarted() || !self->breakable_ || BreakPending()) return nullptr;
   if (self->loginGivenUp_ || self->logins_ == kLoginTries) return nullptr;  // refused three times
   ++self->logins_;
-  if (!AskPassword(question, self->password_)) {
+  const std::size_t user = std::strlen(self->cups_.user());
+  const std::size_t mostBytes = kMostLoginBytes > user + 1 ? kMostLoginBytes - user - 1 : 0;
+  if (!AskPassword(question, mostBytes, self->password_)) {
     self->loginGivenUp_ = true;  // for the connection's later requests too
     return nullptr;
   }
+  self->loggedIn_ = true;
   self->silence_.Start(steady_clock::now(), kLoginAnswerTimeout);
   return self->password_.text;
+}
+
+std::string PrintConnection::Login() const {
+  const char* login = http_ != nullptr ? cups_.authString(http_) : nullptr;
+  return login != nullptr ? login : "";
 }
 
 std::optional<int> PrintConnection::Unsent() const {

@@ -13,7 +13,9 @@
 // run's end can still finish the job on it.
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
+#include <string>
 
 #include "platform/printing/cups_library.h"
 #include "platform/printing/password_question.h"
@@ -29,10 +31,18 @@ inline constexpr std::chrono::milliseconds kPrintServerTimeout{2000};
 // a few milliseconds. With the cancel that follows where it fails (job_cancel.cpp, twice 25 ms), the
 // run still ends within 100 ms of Ctrl-C.
 inline constexpr std::chrono::milliseconds kLastExchangeTimeout{40};
-// How long the server may take over its answer to a login: servers wait a few seconds before they
-// refuse a wrong password, and the printing library sends a refused password once more before it asks
-// again, so the answer to one password can take two of those waits.
-inline constexpr std::chrono::milliseconds kLoginAnswerTimeout{6000};
+// How long the server may take over one check of a login: servers take a few seconds to check one (a
+// PAM module's delay), and wait a few before they refuse a wrong one. A request that carries a login
+// may be checked twice: the server checks its head before it lets a document come, then the whole
+// request; and the printing library sends a refused password twice before it asks again. Every
+// request of a connection with a login is checked again, so each of its exchanges is waited for that
+// long.
+inline constexpr std::chrono::milliseconds kLoginCheckTimeout{6000};
+inline constexpr int kLoginChecks = 2;
+inline constexpr std::chrono::milliseconds kLoginAnswerTimeout = kLoginChecks * kLoginCheckTimeout;
+// The most bytes of "user:password" the printing library sends: it encodes them into 256 bytes of
+// base64, and cuts what does not fit.
+inline constexpr std::size_t kMostLoginBytes = 191;
 // How many times a login is asked on one connection before it is given up.
 inline constexpr int kLoginTries = 3;
 
@@ -59,6 +69,9 @@ class PrintConnection {
   http_status_t UnreadAnswer() const;
   // The connect or the last exchange ran out of time.
   bool TimedOut() const { return timedOut_; }
+  // The login the connection's requests carry ("Basic ..."), for a request sent on a connection of its
+  // own; empty when the server asked for none.
+  std::string Login() const;
 
  private:
   static int KeepWaiting(http_t*, void* connection);
@@ -75,6 +88,7 @@ class PrintConnection {
   // after the first.
   int logins_ = 0;
   bool loginGivenUp_ = false;  // an empty answer
+  bool loggedIn_ = false;      // a password went out: every request carries it, and is checked again
   Password password_;
 };
 

@@ -53,8 +53,9 @@ void ForgetJob() {
 
 // Drops the job's connection (the server discards the unfinished document) and cancels the job.
 void AbandonJob() {
+  const std::string login = job.server ? job.server->Login() : "";
   job.server.reset();
-  if (job.id != 0) SendCancelJob(*job.cups, job.id);
+  if (job.id != 0) SendCancelJob(*job.cups, job.id, login);
   ForgetJob();
 }
 
@@ -75,11 +76,12 @@ int Failed() {
   return code;
 }
 
-// Whether the server took the document's end. A wait given up leaves the library's last status as it
-// was, a success: the clock tells.
+// Whether the server took the document's end: it answered, with a success. A wait given up, or a
+// server that went away before its answer, leaves the library's last status as it was, a success: the
+// clock and the answer tell.
 bool DocumentFinished() {
   return PrintRequestSucceeded(job.cups->finishDocument(job.server->Http(), job.destination.c_str())) &&
-         !job.server->TimedOut();
+         !job.server->TimedOut() && job.cups->httpStatus(job.server->Http()) == HTTP_STATUS_OK;
 }
 
 }  // namespace

@@ -8,6 +8,11 @@ namespace platform {
 
 int IoCodeForPrintStatus(ipp_status_t status, http_status_t answer) {
   if (answer == HTTP_STATUS_REQUEST_TOO_LARGE) return kDiskFull;
+  // No answer came: the server closed the connection or went away. The library says nothing of its
+  // own then, or that the exchange failed inside it.
+  if (answer == HTTP_STATUS_ERROR && (PrintRequestSucceeded(status) || status == IPP_STATUS_ERROR_INTERNAL)) {
+    return ECONNREFUSED;
+  }
   switch (status) {
     case IPP_STATUS_ERROR_FORBIDDEN:
     case IPP_STATUS_ERROR_NOT_AUTHENTICATED:

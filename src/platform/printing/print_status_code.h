@@ -1,7 +1,9 @@
 #pragma once
 // The I/O code that a failed request to the print server records: the errno that says what the
 // server's status says, EIO where none fits. A request too large for the server (HTTP 413, also its
-// answer when its spool is full) is a device that takes no more: the code of a full disk.
+// answer when its spool is full) is a device that takes no more: the code of a full disk. A request
+// that no answer came to (the server went away, or closed the connection) is ECONNREFUSED, "no server
+// answers", wherever it happens.
 
 #include <cups/http.h>
 #include <cups/ipp.h>

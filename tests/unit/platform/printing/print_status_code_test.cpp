@@ -25,9 +25,14 @@ TEST(PrintStatusCodeTest, EachRefusalGivesTheCodeThatSaysWhy) {
       {IPP_STATUS_ERROR_TIMEOUT, HTTP_STATUS_OK, 110},
       {IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, HTTP_STATUS_ERROR, 111},
       {IPP_STATUS_ERROR_JOB_CANCELED, HTTP_STATUS_OK, 125},
-      {IPP_STATUS_ERROR_INTERNAL, HTTP_STATUS_ERROR, 5},
+      // No answer at all: the server went away or closed the connection, whatever the library says.
+      {IPP_STATUS_ERROR_INTERNAL, HTTP_STATUS_ERROR, 111},
+      {IPP_STATUS_OK, HTTP_STATUS_ERROR, 111},
+      {IPP_STATUS_OK_IGNORED_OR_SUBSTITUTED, HTTP_STATUS_ERROR, 111},
+      {IPP_STATUS_ERROR_NOT_AUTHORIZED, HTTP_STATUS_ERROR, 13},
+      {IPP_STATUS_ERROR_INTERNAL, HTTP_STATUS_OK, 5},
       {IPP_STATUS_ERROR_BAD_REQUEST, HTTP_STATUS_BAD_REQUEST, 5},
-      {IPP_STATUS_OK, HTTP_STATUS_ERROR, 5},  // a failure with no status of its own
+      {IPP_STATUS_OK, HTTP_STATUS_OK, 5},  // a failure with no status of its own
   };
   for (const auto& refusal : cases) {
     EXPECT_EQ(platform::IoCodeForPrintStatus(refusal.status, refusal.answer), refusal.code)
