@@ -69,8 +69,9 @@ PrintConnection::~PrintConnection() {
   cups_.close(http_);
 }
 
-void PrintConnection::StartExchange() {
+void PrintConnection::StartExchange(std::optional<steady_clock::time_point> deadline) {
   Start(kPrintServerTimeout, true);
+  deadline_ = deadline;
   ShutDownAtBreak(cups_.fd(http_));
   // The library's wait for a request's go-ahead looks neither at the clock nor at the signals.
   StopAtOnceAtCtrlZ(true);
@@ -98,6 +99,7 @@ void PrintConnection::Start(std::chrono::milliseconds timeout, bool breakable) {
   // The server checks the login of each request again before it reads or answers it.
   if (breakable && loggedIn_) timeout = std::max(timeout, kLoginAnswerTimeout);
   silence_.Start(steady_clock::now(), timeout);
+  deadline_.reset();
   breakable_ = breakable;
   timedOut_ = false;
   exchanging = this;
@@ -133,11 +135,15 @@ std::optional<int> PrintConnection::Unsent() const {
 int PrintConnection::KeepWaiting(http_t*, void* connection) {
   auto& self = *static_cast<PrintConnection*>(connection);
   if (self.breakable_ && BreakPending()) return 0;
+  const auto beforeStop = steady_clock::now();
   if (self.breakable_ && StopIfSuspended()) {
-    self.silence_.Resumed(steady_clock::now());  // the stop is not the server's silence
+    const auto resumed = steady_clock::now();
+    self.silence_.Resumed(resumed);  // the stop is not the server's silence
+    if (self.deadline_) *self.deadline_ += resumed - beforeStop;
     if (BreakPending()) return 0;
   }
-  if (self.silence_.Look(steady_clock::now(), self.Unsent())) return 1;
+  const auto now = steady_clock::now();
+  if (self.silence_.Look(now, self.Unsent()) && !(self.deadline_ && now >= *self.deadline_)) return 1;
   self.timedOut_ = true;
   return 0;
 }

@@ -58,8 +58,9 @@ class PrintConnection {
   bool Connected() const { return http_ != nullptr; }
   http_t* Http() const { return http_; }
   // Starts the clock for one request and its answer, which Ctrl-C cuts short until EndExchange;
-  // Ctrl-C that has already come cuts it at once.
-  void StartExchange();
+  // Ctrl-C that has already come cuts it at once. With a deadline, it gives up then too, whatever the
+  // server says meanwhile (time the program was stopped aside): the probe's whole bound.
+  void StartExchange(std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
   void EndExchange();
   // Starts the clock for handing over bytes of the document.
   void StartWrite();
@@ -82,6 +83,7 @@ class PrintConnection {
   const CupsLibrary& cups_;
   http_t* http_ = nullptr;
   SilenceBound silence_;
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
   bool breakable_ = true;  // a wait gives up at Ctrl-C
   bool timedOut_ = false;
   // A login is asked for the connection, not for each request: the library keeps it for the requests

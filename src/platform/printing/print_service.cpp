@@ -1,6 +1,7 @@
 #include "platform/printing/print_service.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -91,12 +92,14 @@ DestinationView ProbeDefaultDestination() {
   DestinationView view;
   const CupsLibrary* cups = LoadCupsLibrary();
   if (cups == nullptr) return view;  // no printing service on this system
+  // The probe's bound is for all of it: the name, the connect, the request and its answer.
+  const auto deadline = std::chrono::steady_clock::now() + kPrintServerTimeout;
   PrintConnection server(*cups);
   if (!server.Connected()) {
     view.server = server.TimedOut() ? DestinationView::Server::kTooSlow : DestinationView::Server::kNoAnswer;
     return view;
   }
-  server.StartExchange();
+  server.StartExchange(deadline);
   cups_dest_t* destination = cups->getNamedDest(server.Http(), nullptr, nullptr);
   view.server = server.TimedOut() ? DestinationView::Server::kTooSlow : DestinationView::Server::kAnswered;
   if (destination != nullptr) {
