@@ -183,24 +183,32 @@ void Console::ActOnSignals() {
   }
 }
 
+// A console that has finished has given the terminal back for good (the run-time error report may still
+// wait on standard output): the break only ends the run, Ctrl-Z only stops the program, and a continue
+// or a resize takes nothing back and draws nothing.
 void Console::Break() {
-  port_.DiscardInput();
-  Write("^C\r\n");
-  BringUpToDate();  // a failure would change nothing: the run ends either way
+  if (!finished_) {
+    port_.DiscardInput();
+    Write("^C\r\n");
+    BringUpToDate();  // a failure would change nothing: the run ends either way
+  }
   ends_.onBreak();
 }
 
 void Console::Suspend() {
   // The shell's own output follows: the screen as it stands and the colour reset go first, and a
   // failure shows at the repaint.
-  BringUpToDate();
-  port_.Write(renderer_.TakeFinalReset());
+  if (!finished_) {
+    BringUpToDate();
+    port_.Write(renderer_.TakeFinalReset());
+  }
   port_.Suspend();
 }
 
 // After a stop of any kind the shell has had the terminal: the program's mode again, then the screen
 // drawn afresh, in the window's size of now. A terminal that cannot take the mode gets nothing more.
 void Console::Continue() {
+  if (finished_) return;
   if (const int error = port_.Resume(); error != 0) {
     finished_ = true;
     ends_.onModeLost(error);
@@ -209,6 +217,7 @@ void Console::Continue() {
 }
 
 void Console::Resize() {
+  if (finished_) return;
   window_ = Capped(port_.Size());
   model_.FitTo(window_.columns, window_.rows);
   renderer_.Repaint(window_.columns, window_.rows);

@@ -75,7 +75,8 @@ class Console {
   // The line read before, which the line reader's Ctrl-D and Ctrl-F bring back (line_reader.h).
   InputLine& PreviousLine() { return previousLine_; }
 
-  // The end of the run: what is held is sent, then the colour reset, then the terminal is restored.
+  // The end of the run: what is held is sent, then the colour reset, then the terminal is restored. The
+  // terminal is the shell's from then on: signals still end or stop the run, but send nothing.
   void Finish();
 
   // Acts on the signals that came: the break, a suspend, a continue, a resize. Called at every key read and write,

@@ -7,9 +7,13 @@
 
 namespace platform {
 
-void EndRun(int exitCode) {
+void FinishRun() {
   FinishOrCancelPrintJob();  // Ctrl-C or an error stop: the tests sent before it are printed
   FinishConsole();
+}
+
+void EndRun(int exitCode) {
+  FinishRun();
   std::exit(exitCode);
 }
 

@@ -7,9 +7,12 @@ namespace platform {
 inline constexpr int kBreakExitCode = 255;
 inline constexpr int kNoTerminalExitCode = 1;  // none at start, or one that cannot do the job or has gone
 
-// Ends the process with the exit code: a print job still open is finished, so that the tests sent
-// print (cancelled where the server does not take its end at once), the console finishes (colour
-// reset, terminal restored).
+// What every end does before the process ends: a print job still open is finished, so that the tests
+// sent print (cancelled where the server does not take its end at once), and the console finishes
+// (colour reset, terminal restored). Done once; again, it does nothing.
+void FinishRun();
+
+// Finishes the run and ends the process with the exit code.
 [[noreturn]] void EndRun(int exitCode);
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "platform/console/console_ops.h"
 #include "platform/runtime/run_end.h"
 #include "platform/system/io_calls.h"
+#include "platform/terminal/terminal_signals.h"
 
 // The linker's mark of where the program was loaded, under the linker's own name.
 extern "C" char __executable_start;  // NOLINT(bugprone-reserved-identifier)
@@ -25,11 +26,14 @@ std::uint32_t PlaceOf(const void* address) {
                                     reinterpret_cast<std::uintptr_t>(&__executable_start));
 }
 
+// The report follows what the screen showed, on a terminal that is the shell's again: standard output
+// may take nothing for as long as its reader likes (a full pipe nobody reads), and Ctrl-C ends the run
+// meanwhile, the wait being one that watches the signals. A standard output that fails (gone, full)
+// loses the report: the exit code still tells.
 void RunError(int code, const void* address) {
-  BringTerminalUpToDate();  // the report follows what the screen showed
+  FinishRun();
   const Text<40> report = RunErrorReport(code, PlaceOf(address));
-  // A standard output that fails (gone, full) loses the report: the exit code still tells.
-  WriteAll(STDOUT_FILENO, report.View());
+  WriteAll(STDOUT_FILENO, report.View(), {ActOnConsoleSignals, SignalWakeFd(), true});
   EndRun(code);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The run-time error stop: the console writes out what it holds, the report
-// "Runtime error NNN at XXXX:YYYY." goes to standard output, and the run ends with the error number.
+// The run-time error stop: the run finishes (the print job, then the console: what it holds, the colour
+// reset, the terminal restored), the report "Runtime error NNN at XXXX:YYYY." goes to standard output,
+// and the run ends with the error number.
 
 #include <cstdint>
 

@@ -9,20 +9,26 @@
 namespace platform {
 namespace {
 
-// Waits until `fd` takes bytes again, or a signal wakes the policy's descriptor. Returns 0 or the errno.
+// Waits until `fd` takes bytes again (or has failed, which its write then says), acting on each signal
+// that wakes the policy's descriptor or cuts the wait short meanwhile. Returns 0 or the errno.
 int WaitForRoom(int fd, const WritePolicy& policy) {
-  pollfd watched[2] = {{fd, POLLOUT, 0}, {policy.wakeFd, POLLIN, 0}};
-  const nfds_t count = policy.wakeFd >= 0 ? 2 : 1;
-  const int ready = Calls().poll(watched, count, -1);
-  if (ready < 0 && errno != EINTR) return errno;
-  if (policy.onSignal != nullptr && (ready < 0 || watched[1].revents != 0)) policy.onSignal();
-  return 0;
+  for (;;) {
+    pollfd watched[2] = {{fd, POLLOUT, 0}, {policy.wakeFd, POLLIN, 0}};
+    const nfds_t count = policy.wakeFd >= 0 ? 2 : 1;
+    const int ready = Calls().poll(watched, count, -1);
+    if (ready < 0 && errno != EINTR) return errno;
+    if (policy.onSignal != nullptr && (ready < 0 || watched[1].revents != 0)) policy.onSignal();
+    if (ready > 0 && watched[0].revents != 0) return 0;
+  }
 }
 
 }  // namespace
 
 int WriteAll(int fd, std::string_view bytes, WritePolicy policy) {
   while (!bytes.empty()) {
+    if (policy.roomFirst) {
+      if (const int error = WaitForRoom(fd, policy); error != 0) return error;
+    }
     const ssize_t written = Calls().write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) {
@@ -40,6 +46,10 @@ int WriteAll(int fd, std::string_view bytes, WritePolicy policy) {
     if (!bytes.empty() && policy.onSignal != nullptr) policy.onSignal();  // a write a signal cut short
   }
   return 0;
+}
+
+void WriteOnce(int fd, std::string_view bytes) {
+  [[maybe_unused]] const ssize_t written = Calls().write(fd, bytes.data(), bytes.size());
 }
 
 ReadOutcome ReadSome(int fd, std::span<std::uint8_t> buffer) {

@@ -7,12 +7,16 @@
 //              written than given) runs the policy's onSignal first, if any. A descriptor without room
 //              (EAGAIN) is waited for with poll, together with the policy's wake descriptor: a signal
 //              that wakes that wait runs onSignal too. A write that takes no byte at all is a full disk.
+//              With roomFirst, a descriptor that blocks (standard output) is waited for so before each
+//              write, so that a signal that comes before the write is acted on, not waited through.
+//   WriteOnce  one write, never repeated and never waited for: the descriptor takes what it has room for.
+//              For the signal handlers, which must not wait.
 //   ReadSome   one read. A signal or a descriptor with nothing to read gives no bytes, so that the
 //              caller acts on its signals and goes back to its own wait; only the end of the terminal
 //              (end of file, a failure) ends it.
 //   CloseOnce  never retried: after any failure, EINTR too, the descriptor is gone all the same.
 //   SetMode    tcsetattr, again after a signal: the change must be made whole.
-// All are async-signal-safe when onSignal is: the fatal-signal handler uses them.
+// All are async-signal-safe when onSignal is: the signal handlers use WriteOnce and SetMode.
 
 #include <termios.h>
 
@@ -26,10 +30,13 @@ namespace platform {
 struct WritePolicy {
   void (*onSignal)() = nullptr;  // none: the write goes on at once
   int wakeFd = -1;               // readable when a signal has come; -1: none watched
+  bool roomFirst = false;        // a descriptor that blocks: room is waited for before each write
 };
 
 // Returns 0, or the errno of the failure (ENOSPC for a write that took nothing).
 int WriteAll(int fd, std::string_view bytes, WritePolicy policy = {});
+
+void WriteOnce(int fd, std::string_view bytes);  // what does not fit is lost, and so is a failure
 
 struct ReadOutcome {
   std::size_t count = 0;  // none: a signal came or nothing was there; try again after the next wait

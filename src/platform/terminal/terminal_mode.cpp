@@ -61,9 +61,11 @@ void KeepColourResetForHandlers(std::string_view reset) {
   std::memcpy(dyingReset.data(), reset.data(), dyingResetLength);
 }
 
+// The terminal is open without blocking: one write takes what room there is, and a terminal that takes
+// no output (its flow stopped, a stuck link) gets no reset rather than holding the handler up.
 void RestoreTerminalInHandler() {
   if (changed == 0) return;
-  WriteAll(terminalFd, std::string_view(dyingReset.data(), dyingResetLength));
+  WriteOnce(terminalFd, std::string_view(dyingReset.data(), dyingResetLength));
   RestoreTerminalMode();
 }
 

@@ -22,7 +22,7 @@ void RestoreTerminalMode();
 void KeepColourResetForHandlers(std::string_view reset);
 
 // For a signal handler that ends or stops the program: the colour reset, then the settings, if the
-// program had changed them.
+// program had changed them. Never waits: the reset is one write that takes what room there is.
 void RestoreTerminalInHandler();
 
 }  // namespace platform

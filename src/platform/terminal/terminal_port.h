@@ -48,7 +48,8 @@ class TerminalPort {
   // Throws away what has been typed and not read (the break empties the keyboard buffer).
   virtual void DiscardInput() = 0;
   // Gives the terminal back to the shell and stops the program; returns once it is continued. The
-  // continue comes as kContinue, as after any other stop.
+  // continue comes as kContinue, as after any other stop; so it does where the stop did not happen, or
+  // where a continue had answered Ctrl-Z before the program stopped.
   virtual void Suspend() = 0;
   // Takes the program's mode again after a stop; returns 0, or the errno with the terminal left as
   // the shell had it.

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <string_view>
 #include <type_traits>
 
 #include "platform/system/io_calls.h"
@@ -25,6 +26,10 @@ volatile sig_atomic_t suspendCame = 0;
 volatile sig_atomic_t continueCame = 0;
 volatile sig_atomic_t resizeCame = 0;
 volatile sig_atomic_t pipeWritten = 0;  // spares the console a read of the pipe at every write
+// Cleared by Ctrl-Z and set by every continue: once set, Ctrl-Z's stop has been answered (the shell
+// continued the job while the program was still giving the terminal back), and stopping then would
+// leave the program stopped with nobody to continue it.
+volatile sig_atomic_t ctrlZAnswered = 0;
 
 // The signals whose default action ends the process, but for SIGPIPE and SIGXFSZ (ignored) and SIGINT
 // (the break). SIGKILL cannot be caught; the real-time signals are added where they are installed.
@@ -42,23 +47,70 @@ volatile sig_atomic_t breakFlag = 0;
 volatile sig_atomic_t socketToShutAtBreak = -1;
 volatile sig_atomic_t stopInHandler = 0;
 
-// Ctrl-Z while a wait of a C library that does not look at the program's signals is under way: the
-// program stops in the handler, as the console would stop it, with signal-safe calls only. Once it is
-// continued, SIGCONT (blocked until this handler returns) tells the console as after any other stop.
-void StopInHandler() {
-  RestoreTerminalInHandler();
-  struct sigaction byDefault = {};
-  byDefault.sa_handler = SIG_DFL;
-  ::sigaction(SIGTSTP, &byDefault, nullptr);
-  sigset_t suspend;
-  sigemptyset(&suspend);
-  sigaddset(&suspend, SIGTSTP);
-  ::sigprocmask(SIG_UNBLOCK, &suspend, nullptr);
-  ::raise(SIGTSTP);  // stops here until continued
-  ::sigprocmask(SIG_BLOCK, &suspend, nullptr);
+void NoteSignal(int signal);
+
+int Install(int signal, void (*handler)(int), int flags) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigfillset(&action.sa_mask);
+  action.sa_flags = flags;
+  return ::sigaction(signal, &action, nullptr) == 0 ? 0 : errno;
 }
 
-int InstallNoting(int signal);
+int InstallNoting(int signal) { return Install(signal, NoteSignal, 0); }  // no SA_RESTART, on purpose
+
+// A signal the program was started with ignored (nohup's SIGHUP, a caller's SIGTSTP) stays ignored.
+bool IgnoredAtStart(int signal) {
+  struct sigaction inherited = {};
+  return ::sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN;
+}
+
+// The kernel throws Ctrl-Z's stop away in an orphaned process group, one that no shell of its session
+// has started as a job: nothing would ever continue it. The program's group is one when it is its
+// session's own group (the program, or a script that runs it, is the session's command: `tmux new`,
+// `ssh -t`, a terminal window's command) or when its parent is outside its session (the shell that
+// started it has gone). Where its parent is in its group (a script in a job runs it), that parent's
+// place decides; the stop is tried, and a stop that does not happen is seen (StopUnlessAnswered).
+bool StopCanHappen() {
+  const pid_t group = ::getpgrp();
+  const pid_t session = ::getsid(0);
+  if (group == session) return false;
+  const pid_t parent = ::getppid();
+  return ::getpgid(parent) == group || ::getsid(parent) == session;
+}
+
+// The one way the program stops itself, for Ctrl-Z. The stop is held back (SIGTSTP blocked) while it is
+// made, so that a continue that comes at any time after Ctrl-Z answers it: before, the held stop is
+// thrown away (made ignored); after, the continue's own arrival takes the held stop back, as the kernel
+// does. Returns once the program goes on. A stop that did not happen (the kernel threw it away) is
+// noted as a continue, so that the console takes its mode back. Async-signal-safe: the masks are the
+// thread's (the name lookup of the print service runs a thread of its own).
+void StopUnlessAnswered() {
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigset_t continues;
+  sigemptyset(&continues);
+  sigaddset(&continues, SIGCONT);
+  sigset_t before;
+  ::pthread_sigmask(SIG_BLOCK, &stop, &before);
+  ::pthread_sigmask(SIG_UNBLOCK, &continues, nullptr);  // a continue is seen at once, in a handler too
+  suspendCame = 0;                                      // a Ctrl-Z that came meanwhile is this stop
+  Install(SIGTSTP, SIG_DFL, 0);
+  ::raise(SIGTSTP);                                      // held
+  if (ctrlZAnswered != 0) Install(SIGTSTP, SIG_IGN, 0);  // which throws the held stop away
+  ::pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);        // stops here until continued
+  InstallNoting(SIGTSTP);
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (ctrlZAnswered == 0) NoteSignal(SIGCONT);
+}
+
+// Ctrl-Z while a wait of a C library that does not look at the program's signals is under way: the
+// program stops in the handler, as the console would stop it, with signal-safe calls only.
+void StopInHandler() {
+  RestoreTerminalInHandler();
+  StopUnlessAnswered();
+}
 
 void NoteSignal(int signal) {
   const int savedErrno = errno;
@@ -69,15 +121,21 @@ void NoteSignal(int signal) {
       if (const int socket = socketToShutAtBreak; socket >= 0) ::shutdown(socket, SHUT_RDWR);
       break;
     case SIGTSTP:
+      // Where no stop can happen, Ctrl-Z is nothing to the program: it keeps its terminal as it is.
+      if (!StopCanHappen()) {
+        errno = savedErrno;
+        return;
+      }
+      ctrlZAnswered = 0;
       if (stopInHandler != 0) {
         StopInHandler();
-        InstallNoting(SIGTSTP);
         errno = savedErrno;
         return;
       }
       suspendCame = 1;
       break;
     case SIGCONT:
+      ctrlZAnswered = 1;
       continueCame = 1;
       break;
     default:
@@ -85,7 +143,7 @@ void NoteSignal(int signal) {
   }
   // A full pipe wakes its waits all the same.
   const char byte = 0;
-  [[maybe_unused]] const ssize_t ignored = ::write(wakePipe[1], &byte, 1);
+  WriteOnce(wakePipe[1], std::string_view(&byte, 1));
   pipeWritten = 1;
   errno = savedErrno;
 }
@@ -97,20 +155,8 @@ void EndBySignal(int signal) {
   ::raise(signal);
 }
 
-int Install(int signal, void (*handler)(int), int flags) {
-  struct sigaction action = {};
-  action.sa_handler = handler;
-  sigfillset(&action.sa_mask);
-  action.sa_flags = flags;
-  return ::sigaction(signal, &action, nullptr) == 0 ? 0 : errno;
-}
-
-int InstallNoting(int signal) { return Install(signal, NoteSignal, 0); }  // no SA_RESTART, on purpose
-// A signal the program was started with ignored (nohup's SIGHUP) stays ignored.
 int InstallFatal(int signal) {
-  struct sigaction inherited = {};
-  if (::sigaction(signal, nullptr, &inherited) != 0) return errno;
-  if (inherited.sa_handler == SIG_IGN) return 0;
+  if (IgnoredAtStart(signal)) return 0;
   return Install(signal, EndBySignal, SA_RESETHAND | SA_ONSTACK);
 }
 int Ignore(int signal) { return Install(signal, SIG_IGN, 0); }
@@ -139,7 +185,8 @@ int InstallTerminalSignals() {
   alternate.ss_size = sizeof handlerStack;
   if (::sigaltstack(&alternate, nullptr) != 0) return errno;
   int error = 0;
-  for (const int signal : {SIGINT, SIGTSTP, SIGCONT, SIGWINCH}) error = error != 0 ? error : InstallNoting(signal);
+  for (const int signal : {SIGINT, SIGCONT, SIGWINCH}) error = error != 0 ? error : InstallNoting(signal);
+  if (error == 0 && !IgnoredAtStart(SIGTSTP)) error = InstallNoting(SIGTSTP);
   for (const int signal : {SIGPIPE, SIGXFSZ}) error = error != 0 ? error : Ignore(signal);
   for (const int signal : kFatalSignals) error = error != 0 ? error : InstallFatal(signal);
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) error = error != 0 ? error : InstallFatal(signal);
@@ -168,9 +215,9 @@ void ShutDownAtBreak(int socket) { socketToShutAtBreak = socket; }
 void StopAtOnceAtCtrlZ(bool atOnce) { stopInHandler = atOnce ? 1 : 0; }
 
 void StopAsSuspended() {
-  ::signal(SIGTSTP, SIG_DFL);
-  ::raise(SIGTSTP);  // stops here until continued
-  InstallNoting(SIGTSTP);
+  if (ctrlZAnswered != 0) return;  // the continue is noted: the console takes its mode back
+  RestoreTerminalMode();           // a shell that took the terminal meanwhile holds this up (SIGTTOU)
+  StopUnlessAnswered();
 }
 
 }  // namespace platform

@@ -6,7 +6,9 @@
 // fails with EPIPE or EFBIG and takes the I/O error path. Every other signal whose default action ends
 // the process puts the terminal back (async-signal-safe calls only) and is raised again to end it.
 // Ctrl-C also sets a flag and shuts down a socket, for the print server's waits, which are not the
-// console's.
+// console's. Where no stop can happen (the program's process group is orphaned, as for the command of a
+// session that `tmux new` or `ssh -t` starts), Ctrl-Z is nothing at all; a SIGTSTP ignored at start stays
+// ignored, as do the fatal signals. No handler waits for anything.
 
 #include "platform/terminal/terminal_port.h"
 
@@ -32,7 +34,10 @@ void ShutDownAtBreak(int socket);
 // after any other stop.
 void StopAtOnceAtCtrlZ(bool atOnce);
 
-// Stops the process as Ctrl-Z does by default; returns when it is continued.
+// Ctrl-Z's stop, once the console has shown its screen: the terminal as it was found, then the stop.
+// Returns once the program goes on, with a continue noted (TakeTerminalSignal), also where the stop did
+// not happen. A continue that answered Ctrl-Z already, before or while the terminal was given back,
+// leaves it unstopped: the shell has continued the job, and nobody would continue it again.
 void StopAsSuspended();
 
 }  // namespace platform

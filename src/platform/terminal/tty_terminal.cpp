@@ -68,10 +68,7 @@ WindowSize TtyTerminal::Size() {
 
 void TtyTerminal::DiscardInput() { ::tcflush(fd_, TCIFLUSH); }
 
-void TtyTerminal::Suspend() {
-  RestoreTerminalMode();
-  StopAsSuspended();
-}
+void TtyTerminal::Suspend() { StopAsSuspended(); }
 
 int TtyTerminal::Resume() { return EnterRawMode(); }
 

@@ -11,6 +11,7 @@
 
 #include "platform/base/io_result.h"
 #include "platform/console/console.h"
+#include "platform/screen/escape_sequences.h"
 #include "support/console_fixture.h"
 
 namespace {
@@ -50,6 +51,45 @@ TEST_F(ConsoleStops, AStopFromOutsideIsFollowedByTheProgramsModeAndAFreshScreen)
   EXPECT_EQ(terminal().Suspensions(), 0);
   EXPECT_EQ(terminal().Resumes(), 1);
   ExpectTerminalShowsModel();
+}
+
+// The shell may have left bold (or any attribute) on: the repaint takes every attribute back first.
+TEST_F(ConsoleStops, TheRepaintAfterAContinueStartsWithTheColourReset) {
+  terminal().Signal(TerminalSignal::kContinue).Type("3");
+  terminal().ScribbleOnScreen("\x1b[1m\r\n[1]+  Stopped   morse-numbers\r\n$ fg\r\n");
+  const std::size_t sent = terminal().Output().size();
+  EXPECT_EQ(console().ReadKey(), '3');
+  EXPECT_TRUE(terminal().Output().substr(sent).starts_with(platform::Ecma48Sequences().reset))
+      << testing::PrintToString(terminal().Output().substr(sent));
+  EXPECT_FALSE(terminal().Screen().Bold(1, 1));
+  ExpectTerminalShowsModel();
+}
+
+// After the end the terminal is the shell's (the run-time error report may still wait on standard
+// output): Ctrl-Z stops the program, and neither its continue nor a resize sends anything.
+TEST_F(ConsoleStops, AFinishedConsoleStopsButTakesNothingBack) {
+  console().Finish();
+  ASSERT_TRUE(terminal().Restored());
+  const std::string sent = terminal().Output();
+  terminal().Signal(TerminalSignal::kSuspend).Signal(TerminalSignal::kContinue).Resized(100, 30);
+  console().ActOnSignals();
+  EXPECT_EQ(terminal().Suspensions(), 1);
+  EXPECT_EQ(terminal().Resumes(), 0);
+  EXPECT_EQ(terminal().Output(), sent);
+}
+
+TEST_F(ConsoleStops, TheBreakAfterTheEndEndsTheRunWithNothingMoreSent) {
+  EXPECT_EXIT(
+      {
+        console().Finish();
+        terminal().Signal(TerminalSignal::kBreak);
+        static test_support::FakeTerminal* seen = &terminal();
+        static std::size_t sent = 0;
+        sent = terminal().Output().size();
+        std::atexit([] { std::fprintf(stderr, "[more sent: %zu]\n", seen->Output().size() - sent); });
+        console().ActOnSignals();
+      },
+      testing::ExitedWithCode(255), "^\\[more sent: 0\\]\n$");
 }
 
 TEST_F(ConsoleStops, AModeThatCannotBeSetAgainEndsTheRunWithNothingMoreSent) {

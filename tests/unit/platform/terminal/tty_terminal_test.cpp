@@ -1,12 +1,14 @@
 // The controlling terminal as the console uses it, on a pseudo-terminal that a child process takes as
 // its own, with faults injected into its calls: a read never blocks, a read or wait that a signal or an
-// empty terminal cuts short goes back to the wait, a write without room waits and goes on.
+// empty terminal cuts short goes back to the wait, a write without room waits and goes on, a signal that
+// came before a wait ends it.
 
 #include "platform/terminal/tty_terminal.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +17,7 @@
 #include <string>
 
 #include "platform/terminal/terminal_mode.h"
+#include "platform/terminal/terminal_signals.h"
 #include "support/injected_calls.h"
 
 namespace {
@@ -79,6 +82,23 @@ TEST(TtyTerminalDeathTest, AWaitThatASignalCutsShortIsASignalAndOneThatFailsIsAF
     calls.Fail(Call::kPoll, EINTR).Fail(Call::kPoll, ENOMEM);
     Check(terminal.Wait(std::nullopt) == WaitResult::kSignal, "EINTR is a signal");
     Check(terminal.Wait(std::nullopt) == WaitResult::kFailed && errno == ENOMEM, "ENOMEM is a failure");
+  });
+}
+
+// The signal pipe is watched with the keys: a signal that came just before the wait ends it at once, and
+// a readable pipe is a signal, never a key, even with a key waiting too.
+TEST(TtyTerminalDeathTest, ASignalThatCameBeforeTheWaitEndsItAtOnceAndIsNoKey) {
+  InOwnTerminal([](TtyTerminal& terminal, int master) {
+    Check(platform::InstallTerminalSignals() == 0, "the signals installed");
+    raise(SIGWINCH);
+    Check(terminal.Wait(std::nullopt) == WaitResult::kSignal, "a signal before a wait without a limit ends it");
+    Check(terminal.TakeSignal() == platform::TerminalSignal::kResize, "the signal taken");
+    Check(terminal.Wait(std::chrono::milliseconds(0)) == WaitResult::kTimeout, "the pipe emptied");
+    Check(write(master, "5", 1) == 1, "typed");
+    raise(SIGWINCH);
+    Check(terminal.Wait(std::nullopt) == WaitResult::kSignal, "the signal before the key");
+    Check(terminal.TakeSignal() == platform::TerminalSignal::kResize, "taken again");
+    Check(terminal.Wait(std::nullopt) == WaitResult::kInput, "then the key");
   });
 }
 
