@@ -64,4 +64,16 @@ TEST_F(SilenceBoundTest, AResumeAfterCtrlZCountsNothingOfTheStop) {
   EXPECT_TRUE(WaitFor(kLimit - kSlice)) << "a new exchange starts its own count";
 }
 
+// Ctrl-Z and fg again and again within one wait on a late server: each stop counts nothing, and the
+// silence between them adds up only to what the server was really silent.
+TEST_F(SilenceBoundTest, SeveralStopsInOneWaitDoNotAddUp) {
+  for (int stop = 0; stop < 10; ++stop) {
+    ASSERT_TRUE(WaitFor(150ms)) << "stop " << stop;
+    now_ += 30s;
+    bound_.Resumed(now_);
+  }
+  EXPECT_TRUE(WaitFor(kLimit - 1500ms - kSlice)) << "1.5 s of silence before";
+  EXPECT_FALSE(WaitFor(2 * kSlice));
+}
+
 }  // namespace
