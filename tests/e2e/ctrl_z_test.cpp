@@ -160,9 +160,10 @@ TEST(CtrlZEndToEnd, ThroughAWrapperShellEveryFgBringsTheProgramBackAtThePromptAn
   EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(0));
 }
 
-// The shell has the terminal when Ctrl-Z's signal reaches the program, so the program's giving back of
-// the terminal's mode is held (SIGTTOU) until fg, whose continue answers the stop.
-TEST(CtrlZEndToEnd, AContinueThatComesWhileTheRestoreIsHeldBringsTheProgramBack) {
+// The shell has the terminal when Ctrl-Z's signal reaches the program (the script in the job stopped
+// first, and the program came late): the program leaves the terminal to the shell, stops, and fg brings
+// it back.
+TEST(CtrlZEndToEnd, CtrlZThatComesAfterTheShellTookTheTerminalStopsTheProgramAndFgBringsItBack) {
   JobShell shell;
   ASSERT_TRUE(shell.Run(std::string("sh -c '\"$0\"; echo done' ") + MORSE_NUMBERS_BINARY));
   PtySession& session = shell.Session();

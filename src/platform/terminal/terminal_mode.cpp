@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -54,6 +55,11 @@ void RestoreTerminalMode() {
   SetMode(terminalFd, found);
   changed = 0;
   errno = savedErrno;
+}
+
+bool ShellHasTheTerminal() {
+  const pid_t foreground = ::tcgetpgrp(terminalFd);
+  return foreground > 0 && foreground != ::getpgrp();
 }
 
 void KeepColourResetForHandlers(std::string_view reset) {

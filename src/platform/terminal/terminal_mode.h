@@ -17,6 +17,10 @@ int EnterRawMode();
 
 void RestoreTerminalMode();
 
+// Another process group has the terminal: a shell has taken it back (its job stopped) and set its own
+// mode. Not known (the terminal is no controlling one) counts as no.
+bool ShellHasTheTerminal();
+
 // The terminal's own colour reset, kept for the signal handlers (a fatal signal's, a stop's), which can
 // make it no more; set before the handlers are installed. A reset longer than 64 bytes is not kept.
 void KeepColourResetForHandlers(std::string_view reset);

@@ -214,9 +214,13 @@ void ShutDownAtBreak(int socket) { socketToShutAtBreak = socket; }
 
 void StopAtOnceAtCtrlZ(bool atOnce) { stopInHandler = atOnce ? 1 : 0; }
 
+// A shell that has taken the terminal already (a script in the job stopped at Ctrl-Z first) has set its
+// own mode: the program leaves the terminal alone, as a change of its mode would be held (SIGTTOU) and
+// would stop the job again when it came just as fg gives the terminal back. A shell that takes it
+// during the change holds it up until fg, whose continue answers the stop.
 void StopAsSuspended() {
   if (ctrlZAnswered != 0) return;  // the continue is noted: the console takes its mode back
-  RestoreTerminalMode();           // a shell that took the terminal meanwhile holds this up (SIGTTOU)
+  if (!ShellHasTheTerminal()) RestoreTerminalMode();
   StopUnlessAnswered();
 }
 

@@ -1,7 +1,8 @@
 // Ctrl-Z and the other signals as the kernel delivers them, in child processes on pseudo-terminals of
-// their own: the stop and its continue, a stop that a continue answered before it was made, one the
-// kernel throws away, Ctrl-Z where no stop can happen, and a fatal signal while the terminal takes no
-// output. What a child's terminal shows is read back up to a mark the test writes after the child ended.
+// their own: the stop and its continue, a stop that a continue answered before it was made or while the
+// terminal was given back, one the kernel throws away, Ctrl-Z where no stop can happen, and a fatal signal while the
+// terminal takes no output. What a child's terminal shows is read back up to a mark the test writes after the child
+// ended.
 
 #include "platform/terminal/terminal_signals.h"
 
@@ -10,6 +11,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/system/system_calls.h"
 #include "platform/terminal/terminal_mode.h"
 
 namespace {
@@ -196,6 +199,91 @@ TEST(TerminalSignals, AContinueThatAnsweredCtrlZBeforeTheStopLeavesTheProgramRun
   if (WIFSTOPPED(status)) kill(child.Pid(), SIGKILL);
   EXPECT_TRUE(ExitedWith(status, 0)) << "status " << status;
   EXPECT_FALSE(child.Canonical()) << "nothing was given up";
+}
+
+// The change of mode held up (SIGTTOU) because the shell took the terminal just then, until its fg: the
+// continue that comes during the change answers the stop, which is made no more.
+TEST(TerminalSignals, AContinueThatComesWhileTheRestoreIsHeldAnswersTheStop) {
+  const Child child(Place::kOwnGroup, [](int) {
+    kill(getpid(), SIGTSTP);
+    if (platform::TakeTerminalSignal() != TerminalSignal::kSuspend) return 1;
+    static platform::SystemCalls system;
+    system = platform::Calls();
+    platform::SystemCalls held = system;
+    held.tcsetattr = [](int fd, int when, const termios* mode) {
+      kill(getpid(), SIGCONT);  // the shell's fg, while the change waited
+      return system.tcsetattr(fd, when, mode);
+    };
+    platform::ReplaceSystemCalls(held);
+    platform::StopAsSuspended();
+    platform::ReplaceSystemCalls(system);
+    return platform::TakeTerminalSignal() == TerminalSignal::kContinue ? 0 : 2;
+  });
+  ASSERT_GT(child.Pid(), 0);
+  const int status = StatusOf(child.Pid());
+  if (WIFSTOPPED(status)) kill(child.Pid(), SIGKILL);
+  EXPECT_TRUE(ExitedWith(status, 0)) << "status " << status;
+  EXPECT_TRUE(child.Canonical()) << "the change was made";
+}
+
+// A shell of the session, its job the program: the shell gives the program the terminal, takes it back
+// and sets its own mode (as it does when a script in the job stops at Ctrl-Z first), then Ctrl-Z's
+// signal reaches the program. The program leaves the shell's terminal alone and stops for Ctrl-Z; a
+// change of the mode would have been held (SIGTTOU) instead. The shell's fg brings it back.
+TEST(TerminalSignals, CtrlZAfterTheShellTookTheTerminalLeavesItToTheShellAndStops) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  const pid_t shell = fork();
+  ASSERT_GE(shell, 0);
+  if (shell == 0) {
+    if (setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) _exit(2);
+    signal(SIGTTOU, SIG_IGN);  // as a job-control shell, which moves the terminal between its jobs
+    int go[2];
+    int ready[2];
+    if (pipe(go) != 0 || pipe(ready) != 0) _exit(2);
+    const pid_t program = fork();
+    char byte = 0;
+    if (program == 0) {
+      setpgid(0, 0);
+      signal(SIGTTOU, SIG_DFL);
+      if (read(go[0], &byte, 1) != 1) _exit(2);  // in the foreground
+      fcntl(slave, F_SETFL, O_NONBLOCK);
+      if (platform::SaveTerminalMode(slave) != 0 || platform::EnterRawMode() != 0) _exit(2);
+      if (platform::InstallTerminalSignals() != 0) _exit(3);
+      if (write(ready[1], "", 1) != 1) _exit(2);
+      pollfd signalCame{platform::SignalWakeFd(), POLLIN, 0};
+      while (poll(&signalCame, 1, 10'000) < 0) {
+      }
+      if (platform::TakeTerminalSignal() != TerminalSignal::kSuspend) _exit(4);
+      platform::StopAsSuspended();
+      _exit(platform::TakeTerminalSignal() == TerminalSignal::kContinue ? 0 : 5);
+    }
+    setpgid(program, program);
+    if (tcsetpgrp(slave, program) != 0 || write(go[1], "", 1) != 1 || read(ready[0], &byte, 1) != 1) _exit(2);
+    termios own{};
+    if (tcsetpgrp(slave, getpgrp()) != 0 || tcgetattr(slave, &own) != 0) _exit(2);
+    own.c_lflag |= ICANON | ECHO;
+    own.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);  // the shell's own, neither the program's nor as found
+    if (tcsetattr(slave, TCSANOW, &own) != 0) _exit(2);
+    kill(program, SIGTSTP);
+    int status = 0;
+    waitpid(program, &status, WUNTRACED);
+    if (!WIFSTOPPED(status) || WSTOPSIG(status) != SIGTSTP) {
+      kill(program, SIGKILL);
+      _exit(10);
+    }
+    termios now{};
+    if (tcgetattr(slave, &now) != 0 || now.c_lflag != own.c_lflag) _exit(11);
+    tcsetpgrp(slave, program);
+    kill(program, SIGCONT);
+    waitpid(program, &status, 0);
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 12);
+  }
+  const int status = StatusOf(shell);
+  EXPECT_TRUE(ExitedWith(status, 0)) << "status " << status;
+  close(master);
+  close(slave);
 }
 
 // A process group whose parent shell has gone: the kernel throws its stop away, and the program takes
