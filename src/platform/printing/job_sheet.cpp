@@ -39,9 +39,9 @@ class Destination {
   Destination& operator=(const Destination&) = delete;
 
   // The paper of that name as the destination prints it: its size and margins from the destination's
-  // list of papers (the entry of its own name, else the one of its size, which a destination that takes
-  // custom sizes has for any size it can print), that size being the one the name says. None where the
-  // destination has no such paper: the server prints on its default paper then.
+  // list of papers (the entry of its own name, else the one of its size), that size being the one the
+  // name says; else a custom size the destination takes. None where it cannot print the paper: the
+  // server prints on its default paper then.
   std::optional<Paper> PaperNamed(const char* name) const {
     if (info_ == nullptr || name == nullptr || *name == '\0') return std::nullopt;
     const std::optional<PaperName> named = PaperByName(cups_, name);
