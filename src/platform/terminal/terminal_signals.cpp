@@ -30,6 +30,10 @@ volatile sig_atomic_t pipeWritten = 0;  // spares the console a read of the pipe
 // continued the job while the program was still giving the terminal back), and stopping then would
 // leave the program stopped with nobody to continue it.
 volatile sig_atomic_t ctrlZAnswered = 0;
+// Set once the program has seen a shell holding the terminal since Ctrl-Z (a script in the job stopped
+// first): a terminal that is the program's again then is the shell's fg, which gives the terminal to
+// the job before it continues it.
+volatile sig_atomic_t shellTookTheTerminal = 0;
 
 // The signals whose default action ends the process, but for SIGPIPE and SIGXFSZ (ignored) and SIGINT
 // (the break). SIGKILL cannot be caught; the real-time signals are added where they are installed.
@@ -79,12 +83,31 @@ bool StopCanHappen() {
   return ::getpgid(parent) == group || ::getsid(parent) == session;
 }
 
+// Whether Ctrl-Z's stop has been answered: a continue came, or the shell that took the terminal has given
+// it back. The terminal tells what a continue cannot always tell: a continue that comes just as the
+// program makes its own stop is taken away by the kernel with the stop signal's arrival, before its
+// handler has run. Async-signal-safe.
+bool CtrlZAnswered() {
+  if (ctrlZAnswered != 0) return true;
+  if (ShellHasTheTerminal()) {
+    shellTookTheTerminal = 1;
+    return false;
+  }
+  return shellTookTheTerminal != 0;
+}
+
+// After Ctrl-Z's stop, or where it did not happen (the kernel threw it away, or the shell's fg came
+// first): the console takes its mode back and draws its screen, as after any continue.
+void NoteContinueIfNone() {
+  if (ctrlZAnswered == 0) NoteSignal(SIGCONT);
+}
+
 // The one way the program stops itself, for Ctrl-Z. The stop is held back (SIGTSTP blocked) while it is
 // made, so that a continue that comes at any time after Ctrl-Z answers it: before, the held stop is
 // thrown away (made ignored); after, the continue's own arrival takes the held stop back, as the kernel
-// does. Returns once the program goes on. A stop that did not happen (the kernel threw it away) is
-// noted as a continue, so that the console takes its mode back. Async-signal-safe: the masks are the
-// thread's (the name lookup of the print service runs a thread of its own).
+// does. The terminal is looked at just before the stop and just after, so that the shell's fg is seen
+// even where its continue was taken away. Returns once the program goes on. Async-signal-safe: the
+// masks are the thread's (the name lookup of the print service runs a thread of its own).
 void StopUnlessAnswered() {
   sigset_t stop;
   sigemptyset(&stop);
@@ -96,20 +119,22 @@ void StopUnlessAnswered() {
   ::pthread_sigmask(SIG_BLOCK, &stop, &before);
   ::pthread_sigmask(SIG_UNBLOCK, &continues, nullptr);  // a continue is seen at once, in a handler too
   suspendCame = 0;                                      // a Ctrl-Z that came meanwhile is this stop
-  Install(SIGTSTP, SIG_DFL, 0);
-  ::raise(SIGTSTP);                                      // held
-  if (ctrlZAnswered != 0) Install(SIGTSTP, SIG_IGN, 0);  // which throws the held stop away
-  ::pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);        // stops here until continued
-  InstallNoting(SIGTSTP);
+  if (!CtrlZAnswered()) {
+    Install(SIGTSTP, SIG_DFL, 0);
+    ::raise(SIGTSTP);                                   // held
+    if (CtrlZAnswered()) Install(SIGTSTP, SIG_IGN, 0);  // which throws the held stop away
+    ::pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);     // stops here until continued
+    InstallNoting(SIGTSTP);
+  }
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  if (ctrlZAnswered == 0) NoteSignal(SIGCONT);
 }
 
 // Ctrl-Z while a wait of a C library that does not look at the program's signals is under way: the
 // program stops in the handler, as the console would stop it, with signal-safe calls only.
 void StopInHandler() {
-  RestoreTerminalInHandler();
+  if (!ShellHasTheTerminal()) RestoreTerminalInHandler();
   StopUnlessAnswered();
+  NoteContinueIfNone();
 }
 
 void NoteSignal(int signal) {
@@ -127,6 +152,7 @@ void NoteSignal(int signal) {
         return;
       }
       ctrlZAnswered = 0;
+      shellTookTheTerminal = ShellHasTheTerminal() ? 1 : 0;
       if (stopInHandler != 0) {
         StopInHandler();
         errno = savedErrno;
@@ -219,9 +245,11 @@ void StopAtOnceAtCtrlZ(bool atOnce) { stopInHandler = atOnce ? 1 : 0; }
 // would stop the job again when it came just as fg gives the terminal back. A shell that takes it
 // during the change holds it up until fg, whose continue answers the stop.
 void StopAsSuspended() {
-  if (ctrlZAnswered != 0) return;  // the continue is noted: the console takes its mode back
-  if (!ShellHasTheTerminal()) RestoreTerminalMode();
-  StopUnlessAnswered();
+  if (!CtrlZAnswered()) {
+    if (!ShellHasTheTerminal()) RestoreTerminalMode();
+    StopUnlessAnswered();
+  }
+  NoteContinueIfNone();
 }
 
 }  // namespace platform

@@ -228,62 +228,80 @@ TEST(TerminalSignals, AContinueThatComesWhileTheRestoreIsHeldAnswersTheStop) {
 
 // A shell of the session, its job the program: the shell gives the program the terminal, takes it back
 // and sets its own mode (as it does when a script in the job stops at Ctrl-Z first), then Ctrl-Z's
-// signal reaches the program. The program leaves the shell's terminal alone and stops for Ctrl-Z; a
-// change of the mode would have been held (SIGTTOU) instead. The shell's fg brings it back.
-TEST(TerminalSignals, CtrlZAfterTheShellTookTheTerminalLeavesItToTheShellAndStops) {
-  int master = -1;
-  int slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  const pid_t shell = fork();
-  ASSERT_GE(shell, 0);
-  if (shell == 0) {
-    if (setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) _exit(2);
-    signal(SIGTTOU, SIG_IGN);  // as a job-control shell, which moves the terminal between its jobs
-    int go[2];
-    int ready[2];
-    if (pipe(go) != 0 || pipe(ready) != 0) _exit(2);
-    const pid_t program = fork();
-    char byte = 0;
-    if (program == 0) {
-      setpgid(0, 0);
-      signal(SIGTTOU, SIG_DFL);
-      if (read(go[0], &byte, 1) != 1) _exit(2);  // in the foreground
-      fcntl(slave, F_SETFL, O_NONBLOCK);
-      if (platform::SaveTerminalMode(slave) != 0 || platform::EnterRawMode() != 0) _exit(2);
-      if (platform::InstallTerminalSignals() != 0) _exit(3);
-      if (write(ready[1], "", 1) != 1) _exit(2);
-      pollfd signalCame{platform::SignalWakeFd(), POLLIN, 0};
-      while (poll(&signalCame, 1, 10'000) < 0) {
-      }
-      if (platform::TakeTerminalSignal() != TerminalSignal::kSuspend) _exit(4);
-      platform::StopAsSuspended();
-      _exit(platform::TakeTerminalSignal() == TerminalSignal::kContinue ? 0 : 5);
+// signal reaches the program. Runs as the shell, in a session of its own; its exit code says which
+// check failed. With `fgFirst`, the shell gives the terminal back to the program before the program
+// acts on Ctrl-Z, as its fg does, and the continue that follows is lost (the kernel takes away a
+// continue that comes just as the program makes its own stop).
+int ShellWithTheProgramAsItsJob(int slave, bool fgFirst) {
+  if (setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) return 2;
+  signal(SIGTTOU, SIG_IGN);  // as a job-control shell, which moves the terminal between its jobs
+  int go[2];
+  int ready[2];
+  if (pipe(go) != 0 || pipe(ready) != 0) return 2;
+  const pid_t program = fork();
+  char byte = 0;
+  if (program == 0) {
+    setpgid(0, 0);
+    signal(SIGTTOU, SIG_DFL);
+    if (read(go[0], &byte, 1) != 1) _exit(2);  // in the foreground
+    fcntl(slave, F_SETFL, O_NONBLOCK);
+    if (platform::SaveTerminalMode(slave) != 0 || platform::EnterRawMode() != 0) _exit(2);
+    if (platform::InstallTerminalSignals() != 0) _exit(3);
+    if (write(ready[1], "", 1) != 1) _exit(2);
+    pollfd signalCame{platform::SignalWakeFd(), POLLIN, 0};
+    while (poll(&signalCame, 1, 10'000) < 0) {
     }
-    setpgid(program, program);
-    if (tcsetpgrp(slave, program) != 0 || write(go[1], "", 1) != 1 || read(ready[0], &byte, 1) != 1) _exit(2);
-    termios own{};
-    if (tcsetpgrp(slave, getpgrp()) != 0 || tcgetattr(slave, &own) != 0) _exit(2);
-    own.c_lflag |= ICANON | ECHO;
-    own.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);  // the shell's own, neither the program's nor as found
-    if (tcsetattr(slave, TCSANOW, &own) != 0) _exit(2);
-    kill(program, SIGTSTP);
-    int status = 0;
-    waitpid(program, &status, WUNTRACED);
-    if (!WIFSTOPPED(status) || WSTOPSIG(status) != SIGTSTP) {
-      kill(program, SIGKILL);
-      _exit(10);
-    }
-    termios now{};
-    if (tcgetattr(slave, &now) != 0 || now.c_lflag != own.c_lflag) _exit(11);
-    tcsetpgrp(slave, program);
-    kill(program, SIGCONT);
-    waitpid(program, &status, 0);
-    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 12);
+    if (platform::TakeTerminalSignal() != TerminalSignal::kSuspend) _exit(4);
+    if (write(ready[1], "", 1) != 1 || read(go[0], &byte, 1) != 1) _exit(2);  // then the console acts on it
+    platform::StopAsSuspended();
+    _exit(platform::TakeTerminalSignal() == TerminalSignal::kContinue ? 0 : 5);
   }
-  const int status = StatusOf(shell);
-  EXPECT_TRUE(ExitedWith(status, 0)) << "status " << status;
-  close(master);
-  close(slave);
+  setpgid(program, program);
+  if (tcsetpgrp(slave, program) != 0 || write(go[1], "", 1) != 1 || read(ready[0], &byte, 1) != 1) return 2;
+  termios own{};
+  if (tcsetpgrp(slave, getpgrp()) != 0 || tcgetattr(slave, &own) != 0) return 2;
+  own.c_lflag |= ICANON | ECHO;
+  own.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);  // the shell's own, neither the program's nor as found
+  if (tcsetattr(slave, TCSANOW, &own) != 0) return 2;
+  kill(program, SIGTSTP);
+  if (read(ready[0], &byte, 1) != 1) return 2;  // Ctrl-Z noted, while the shell has the terminal
+  if (fgFirst && tcsetpgrp(slave, program) != 0) return 2;
+  if (write(go[1], "", 1) != 1) return 2;
+  int status = 0;
+  waitpid(program, &status, WUNTRACED);
+  if (fgFirst) {
+    if (WIFSTOPPED(status)) kill(program, SIGKILL);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 13;
+  }
+  if (!WIFSTOPPED(status) || WSTOPSIG(status) != SIGTSTP) {
+    kill(program, SIGKILL);
+    return 10;
+  }
+  termios now{};
+  if (tcgetattr(slave, &now) != 0 || now.c_lflag != own.c_lflag) return 11;
+  tcsetpgrp(slave, program);
+  kill(program, SIGCONT);
+  waitpid(program, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 12;
+}
+
+// The program leaves the shell's terminal alone and stops for Ctrl-Z (a change of the mode would have
+// been held by SIGTTOU instead); the shell's fg brings it back. Where the shell's fg has given the
+// terminal back already, the program stops no more, though no continue reached it.
+TEST(TerminalSignals, CtrlZAfterTheShellTookTheTerminalLeavesItToTheShell) {
+  for (const bool fgFirst : {false, true}) {
+    SCOPED_TRACE(fgFirst ? "the terminal given back, its continue lost" : "the shell has the terminal");
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    const pid_t shell = fork();
+    ASSERT_GE(shell, 0);
+    if (shell == 0) _exit(ShellWithTheProgramAsItsJob(slave, fgFirst));
+    const int status = StatusOf(shell);
+    EXPECT_TRUE(ExitedWith(status, 0)) << "status " << status;
+    close(master);
+    close(slave);
+  }
 }
 
 // A process group whose parent shell has gone: the kernel throws its stop away, and the program takes
