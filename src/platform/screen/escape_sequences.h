@@ -27,17 +27,21 @@
 // knows the cursor); the alternate screen is never used (what the program wrote stays on the screen after
 // it ends); mouse reporting and bracketed paste are never turned on. Colours set only the foreground; the
 // background stays the terminal's own.
+//
+// Parameters are put in by terminfo's own `tiparm`, at start for the colours and at every move for cup
+// and cuf; it needs no terminal set up, so the ECMA-48 forms go through it too.
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
 struct EscapeSequences {
   std::string clear;
-  std::string cursorAddress;               // cup, parameterised: row and column from 0
-  std::string cursorRight;                 // cuf, parameterised: the number of columns; may be empty
+  std::string cursorAddress;               // cup, for AppendExpanded: row and column from 0
+  std::string cursorRight;                 // cuf, for AppendExpanded: the number of columns; may be empty
   std::string cursorRight1;                // cuf1; may be empty
   std::string cursorLeft1;                 // cub1; may be empty
   std::string cursorDown1;                 // cud1; may be empty
@@ -57,6 +61,16 @@ struct EscapeSequences {
 // For a terminal that terminfo does not know: ECMA-48's CUP, ED, EL, CUF and SGR (16 colours with
 // SGR 30-37 and 90-97, bold with SGR 1, back from it with SGR 22;39), and its BS, LF and CR.
 EscapeSequences Ecma48Sequences();
+
+// Appends `capability` with parameters 1 to 3 put in by terminfo's tiparm; nothing where it finds the
+// string faulty. The capability must be one that Sendable gave.
+void AppendExpanded(std::string& out, const std::string& capability, int first, int second = 0, int third = 0);
+
+// A capability as the program keeps it: its padding (`$<5>`, `$<1/>`) left out, since a padding is a
+// delay for a real serial line that a terminal emulator or a pseudo-terminal does not need. Empty for a
+// capability that takes a text parameter (`%s`, `%l`): tiparm would read the program's numbers as
+// addresses of texts.
+std::string Sendable(std::string_view capability);
 
 // PC colours 0..7 are black, blue, green, cyan, red, magenta, brown, light grey; ANSI numbers its hues
 // black, red, green, yellow, blue, magenta, cyan, white.

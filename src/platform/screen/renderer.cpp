@@ -4,7 +4,6 @@
 #include <optional>
 #include <utility>
 
-#include "platform/screen/terminfo_string.h"
 #include "platform/screen/video_mode.h"
 
 namespace platform {
@@ -91,7 +90,7 @@ std::optional<std::string> Repeated(const std::string& step, int count) {
 void Renderer::MoveTo(Position target) {
   if (cursorKnown_ && !wrapPending_ && target == cursor_) return;
   std::string best;
-  AppendWithParameters(best, sequences_.cursorAddress, target.row - 1, target.column - 1);
+  AppendExpanded(best, sequences_.cursorAddress, target.row - 1, target.column - 1);
   if (cursorKnown_) {
     const auto consider = [&best](std::optional<std::string> candidate) {
       if (candidate && candidate->size() < best.size()) best = std::move(*candidate);
@@ -112,7 +111,7 @@ void Renderer::MoveTo(Position target) {
       const std::optional<std::size_t> redraw = RedrawLength(target.column);
       if (!sequences_.cursorRight.empty()) {
         std::string right;
-        AppendWithParameters(right, sequences_.cursorRight, columns);
+        AppendExpanded(right, sequences_.cursorRight, columns);
         consider(std::move(right));
       }
       const std::size_t stepsLength = sequences_.cursorRight1.size() * static_cast<std::size_t>(columns);

@@ -8,8 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/screen/terminfo_string.h"
-
 namespace platform {
 namespace {
 
@@ -24,15 +22,13 @@ const char* StringOf(const char* name) {
 // A string as it is kept: parameterised ones for the renderer to put its numbers in.
 std::string Raw(const char* name) {
   const char* value = StringOf(name);
-  return value != nullptr ? WithoutPadding(value) : std::string();
+  return value != nullptr ? Sendable(value) : std::string();
 }
 
-// A string as it is sent. The parameter is put in by the program's own reading of terminfo's language
-// (the same bytes as tparm's, for every entry), because tparm's first call alone costs about 150 KiB
-// of memory.
-std::string Expanded(const char* name, int parameter = 0) {
+// A string as it is sent, its parameters put in by terminfo's own tiparm.
+std::string Expanded(const char* name, int first = 0, int second = 0, int third = 0) {
   std::string expanded;
-  AppendWithParameters(expanded, Raw(name), parameter);
+  AppendExpanded(expanded, Raw(name), first, second, third);
   return expanded;
 }
 
@@ -77,10 +73,8 @@ std::string DirectColour(std::uint32_t rgb, RgbBits bits) {
 }
 
 std::string RgbForeground(std::uint32_t rgb) {
-  std::string expanded;
-  AppendWithParameters(expanded, Raw("setrgbf"), static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xFF),
-                       static_cast<int>(rgb & 0xFF));
-  return expanded;
+  return Expanded("setrgbf", static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xFF),
+                  static_cast<int>(rgb & 0xFF));
 }
 
 // PC colour n on an entry of `colours` colours: its red, green and blue where the entry takes colours
@@ -89,7 +83,7 @@ std::string RgbForeground(std::uint32_t rgb) {
 std::string ForegroundOf(int colour, int colours, const std::optional<RgbBits>& direct) {
   const std::uint32_t rgb = kPcColourRgb[static_cast<std::size_t>(colour)];
   if (direct) return DirectColour(rgb, *direct);
-  if (StringOf("setrgbf") != nullptr) return RgbForeground(rgb);
+  if (!Raw("setrgbf").empty()) return RgbForeground(rgb);
   const int hue = kAnsiHue[static_cast<std::size_t>(colour % 8)];
   return Expanded("setaf", colour >= 8 && colours >= 16 ? 8 + hue : hue);
 }
@@ -142,12 +136,13 @@ TerminalAbilities AskTerminfo(int terminalFd) {
     return abilities;
   }
   abilities.described = true;
-  abilities.canClear = StringOf("clear") != nullptr;
-  abilities.canMoveCursor = StringOf("cup") != nullptr;
   const int colours = tigetnum(const_cast<char*>("colors"));
-  const bool coloursUsable = StringOf("setaf") != nullptr && StringOf("sgr0") != nullptr;
+  const bool coloursUsable = !Raw("setaf").empty() && StringOf("sgr0") != nullptr;
   abilities.colours = coloursUsable && colours > 0 ? colours : 0;
   abilities.sequences = SequencesOfEntry(abilities.colours);
+  // What the program cannot send it does not have.
+  abilities.canClear = !abilities.sequences.clear.empty();
+  abilities.canMoveCursor = !abilities.sequences.cursorAddress.empty();
   del_curterm(cur_term);
   return abilities;
 }

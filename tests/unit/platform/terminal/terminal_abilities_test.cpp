@@ -314,4 +314,26 @@ TEST_F(TerminalAbilitiesTest, EntriesOfTheUsersOwnAreReadAsNcursesReadsThem) {
   }
 }
 
+// A capability that takes a text the program does not send: terminfo's library would read its numbers as
+// the addresses of texts. Without such a cup the terminal is refused; without such a setaf it is monochrome.
+TEST_F(TerminalAbilitiesTest, ACapabilityThatTakesATextIsTakenAsMissing) {
+  const test_support::TerminfoFixture fixture(R"(text-cup|a cup that takes a text,
+    cup=\E[%p1%s;%p2%dH, use=xterm-256color,
+text-setaf|a setaf that takes a text,
+    setaf=\E[38;5;%p1%sm, use=xterm-256color,
+)");
+  ::setenv("TERMINFO", fixture.Folder().c_str(), 1);
+  ::setenv("TERM", "text-cup", 1);
+  TerminalAbilities abilities = platform::AskTerminfo(fd_);
+  EXPECT_TRUE(abilities.described);
+  EXPECT_FALSE(abilities.canMoveCursor);
+  EXPECT_TRUE(abilities.canClear);
+  ::setenv("TERM", "text-setaf", 1);
+  abilities = platform::AskTerminfo(fd_);
+  EXPECT_TRUE(abilities.canClear && abilities.canMoveCursor);
+  EXPECT_EQ(abilities.colours, 0);
+  EXPECT_EQ(platform::VideoModeNumberFor(abilities), platform::kMonochromeMode);
+  EXPECT_TRUE(abilities.sequences.foreground[14].empty());
+}
+
 }  // namespace
