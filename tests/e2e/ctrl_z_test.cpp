@@ -59,6 +59,15 @@ testing::AssertionResult SuspendAndBringBack(PtySession& session, const PtySessi
   return session.WaitUntil("the screen drawn again", drawn);
 }
 
+// The program has ended: the wrapper says its last word, the shell its prompt, and `exit` ends the shell.
+void ExpectTheWrapperEndsAndTheShellExits(PtySession& session) {
+  ASSERT_TRUE(session.WaitUntil("the wrapper's last word and the shell's prompt", [](const VtermScreen& s) {
+    return ScreenShows(s, "done") && s.Row(s.CursorRow()) == "$";
+  }));
+  session.Type("exit\r");
+  EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(0));
+}
+
 struct SessionCommand {
   const char* name;
   std::vector<std::string> command;
@@ -153,11 +162,7 @@ TEST(CtrlZEndToEnd, ThroughAWrapperShellEveryFgBringsTheProgramBackAtThePromptAn
     ASSERT_TRUE(SuspendAndBringBack(session, PauseShows(firstTests)));
   }
   session.Type(keys::kEscape);
-  ASSERT_TRUE(session.WaitUntil("the wrapper's last word and the shell's prompt", [](const VtermScreen& s) {
-    return ScreenShows(s, "done") && s.Row(s.CursorRow()) == "$";
-  }));
-  session.Type("exit\r");
-  EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(0));
+  ExpectTheWrapperEndsAndTheShellExits(session);
 }
 
 // The shell has the terminal when Ctrl-Z's signal reaches the program (the script in the job stopped
@@ -187,11 +192,7 @@ TEST(CtrlZEndToEnd, CtrlZThatComesAfterTheShellTookTheTerminalStopsTheProgramAnd
   session.Type("3");
   ASSERT_TRUE(session.WaitUntil("the digit echoed by the program alone", PromptWaitsOn(3, "123")));
   session.Type(std::string(3, keys::kBackspace[0]) + "\r");
-  ASSERT_TRUE(session.WaitUntil("the wrapper's last word and the shell's prompt", [](const VtermScreen& s) {
-    return ScreenShows(s, "done") && s.Row(s.CursorRow()) == "$";
-  }));
-  session.Type("exit\r");
-  EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(0));
+  ExpectTheWrapperEndsAndTheShellExits(session);
 }
 
 // A continue from outside while the shell has the terminal: the program goes on as a background job,
