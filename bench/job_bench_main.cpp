@@ -1,5 +1,5 @@
-// morse-bench-jobs: times the program's jobs in a pseudo-terminal against /bin/true started the same
-// way, and prints the figures as Markdown tables. Benchmarks, not tests: the exit code says only whether
+// morse-bench-jobs: times the program's jobs in a pseudo-terminal against /bin/true and the least C
+// program of the file job's dialogue started the same way, and prints the figures as Markdown tables. Benchmarks, not tests: the exit code says only whether
 // the measurements could be made, never whether a target holds.
 
 #include <sched.h>
@@ -22,7 +22,7 @@ namespace {
 using bench::Summary;
 
 struct Options {
-  bench::Commands commands{MORSE_BENCH_PROGRAM, MORSE_BENCH_SPAWNER};
+  bench::Commands commands{MORSE_BENCH_PROGRAM, MORSE_BENCH_SPAWNER, MORSE_BENCH_LEAST_C};
   int runs = 25;
   int keyTries = 100;
   int settleMs = 100;  // a key at a pause gets this long to show an effect: over 3 times the Esc timeout
@@ -36,6 +36,8 @@ Options ParseOptions(int argc, char** argv) {
     const char* value = argv[++i];
     if (name == "--program") {
       options.commands.program = value;
+    } else if (name == "--least-c") {
+      options.commands.leastC = value;
     } else if (name == "--spawner") {
       options.commands.spawner = value;
     } else if (name == "--runs") {
@@ -44,11 +46,12 @@ Options ParseOptions(int argc, char** argv) {
       options.keyTries = std::atoi(value);
     } else {
       throw std::invalid_argument("unknown option " + std::string(name) +
-                                  " (known: --program, --spawner, --runs, --key-tries)");
+                                  " (known: --program, --least-c, --spawner, --runs, --key-tries)");
     }
   }
   options.commands.program = std::filesystem::absolute(options.commands.program).string();
   options.commands.spawner = std::filesystem::absolute(options.commands.spawner).string();
+  options.commands.leastC = std::filesystem::absolute(options.commands.leastC).string();
   return options;
 }
 
@@ -82,17 +85,22 @@ int main(int argc, char** argv) try {
   // Warm-up runs, not counted: they bring the programs and their libraries into the page cache.
   for (int i = 0; i < 3; ++i) {
     bench::RunFileJob(commands, commands.baseline);
+    bench::RunFileJob(commands, commands.leastC);
     bench::RunFileJob(commands, commands.program);
   }
 
-  // The two commands take turns, so that a change in the machine's load touches both alike.
-  std::vector<double> baseWall, baseRss, fileWall, fileRss, fileTerminal;
+  // The three commands take turns, so that a change in the machine's load touches them alike.
+  std::vector<double> baseWall, baseRss, leastWall, leastRss, fileWall, fileRss, fileTerminal;
   int incompleteFiles = 0;
   for (int i = 0; i < options.runs; ++i) {
     const bench::FileJobRun base = bench::RunFileJob(commands, commands.baseline);
+    const bench::FileJobRun least = bench::RunFileJob(commands, commands.leastC);
     const bench::FileJobRun file = bench::RunFileJob(commands, commands.program);
     baseWall.push_back(base.wallMs);
     baseRss.push_back(base.peakKiB);
+    leastWall.push_back(least.wallMs);
+    leastRss.push_back(least.peakKiB);
+    if (least.fileBytes != 255 * 64) ++incompleteFiles;
     fileWall.push_back(file.wallMs);
     fileRss.push_back(file.peakKiB);
     fileTerminal.push_back(static_cast<double>(file.terminalBytes));
@@ -117,6 +125,7 @@ int main(int argc, char** argv) try {
       bench::KeysAtPause(commands, options.keyTries, std::chrono::milliseconds(options.settleMs));
 
   const Summary base = bench::Summarize(baseWall), baseMem = bench::Summarize(baseRss);
+  const Summary least = bench::Summarize(leastWall), leastMem = bench::Summarize(leastRss);
   const Summary file = bench::Summarize(fileWall), fileMem = bench::Summarize(fileRss);
   const Summary screen = bench::Summarize(screenBytes), esc = bench::Summarize(escMs);
   const Summary fileBytes = bench::Summarize(fileTerminal);
@@ -129,6 +138,8 @@ int main(int argc, char** argv) try {
   std::printf("| measurement | runs | median | min | max | unit |\n|---|---|---|---|---|---|\n");
   PrintRow("`/bin/true`, \"255\" Enter \"F\" typed ahead: wall time", base, "ms");
   PrintRow("`/bin/true`, same: peak resident memory", baseMem, "KiB");
+  PrintRow("least C program, file job (255 tests): wall time", least, "ms");
+  PrintRow("least C program, file job: peak resident memory", leastMem, "KiB");
   PrintRow("file job (255 tests): wall time", file, "ms");
   PrintRow("file job: peak resident memory", fileMem, "KiB");
   PrintRow("file job: bytes to the terminal", fileBytes, "bytes");
@@ -140,15 +151,15 @@ int main(int argc, char** argv) try {
   if (incompleteScreens > 0)
     std::printf("WARNING: %d screen jobs did not show all tests and pauses\n", incompleteScreens);
 
-  const double wallRatio = file.median / base.median;
-  const double memRatio = fileMem.median / baseMem.median;
+  const double wallRatio = file.median / least.median;
+  const double memRatio = fileMem.median / leastMem.median;
   const double byteRatio = screen.median / shown;
   const bool keysHold = keys.takenForEsc == 0 && keys.pauseNotKept == 0;
   std::printf("\n| target | measured | limit | verdict |\n|---|---|---|---|\n");
-  std::printf("| file job wall time / `/bin/true` (medians) | %.2f | 1.50 | %s |\n", wallRatio,
-              Verdict(wallRatio <= 1.5));
-  std::printf("| file job peak memory / `/bin/true` (medians) | %.2f | 1.50 | %s |\n", memRatio,
-              Verdict(memRatio <= 1.5));
+  std::printf("| file job wall time / least C program's (medians) | %.2f | 1.20 | %s |\n", wallRatio,
+              Verdict(wallRatio <= 1.2));
+  std::printf("| file job peak memory / least C program's (medians) | %.2f | 1.10 | %s |\n", memRatio,
+              Verdict(memRatio <= 1.1));
   std::printf("| file job bytes to the terminal (median) | %.0f | 400 | %s |\n", fileBytes.median,
               Verdict(fileBytes.median <= 400));
   std::printf("| screen job bytes / characters shown (median) | %.3f | 1.03 | %s |\n", byteRatio,

@@ -10,6 +10,7 @@ namespace bench {
 struct Commands {
   std::string program;  // morse-numbers
   std::string spawner;  // morse-bench-spawn
+  std::string leastC;    // morse-bench-least-c: the file job's dialogue and no more
   std::string baseline = "/bin/true";
 };
 
@@ -21,7 +22,8 @@ struct FileJobRun {
   int waitStatus = -1;
 };
 
-// "255", Enter, "F" typed ahead, in an empty folder of its own; `command` is the program or the baseline.
+// "255", Enter, "F" typed ahead, in an empty folder of its own; `command` is the program, the least C
+// program or the baseline.
 FileJobRun RunFileJob(const Commands& commands, const std::string& command);
 
 struct ScreenJobRun {
