@@ -1,6 +1,7 @@
 // morse-bench-jobs: times the program's jobs in a pseudo-terminal against /bin/true and the least C
-// program of the file job's dialogue started the same way, and prints the figures as Markdown tables. Benchmarks, not tests: the exit code says only whether
-// the measurements could be made, never whether a target holds.
+// program of the file job's dialogue, started the same way, and prints the figures as Markdown tables.
+// Benchmarks, not tests: the exit code says only whether the measurements could be made, never whether
+// a target holds.
 
 #include <sched.h>
 #include <sys/utsname.h>

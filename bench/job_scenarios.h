@@ -10,7 +10,7 @@ namespace bench {
 struct Commands {
   std::string program;  // morse-numbers
   std::string spawner;  // morse-bench-spawn
-  std::string leastC;    // morse-bench-least-c: the file job's dialogue and no more
+  std::string leastC;   // morse-bench-least-c: the file job's dialogue and no more
   std::string baseline = "/bin/true";
 };
 
