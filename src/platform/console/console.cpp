@@ -131,15 +131,32 @@ std::uint8_t Console::ReadKey() {
     pendingScan_.reset();
     return scan;
   }
+  const Key key = *NextKey();  // the break has ended the run there
+  if (key.IsExtended()) pendingScan_ = key.scan;
+  return key.character;
+}
+
+std::optional<Console::TypedKey> Console::ReadKeyUnlessBreak() {
+  if (pendingScan_) {
+    const Key rest{0, *pendingScan_};  // the extended key whose character 0 ReadKey gave
+    pendingScan_.reset();
+    return TypedKey{rest, {}};
+  }
+  holdBreak_ = true;
+  const std::optional<Key> key = NextKey();
+  holdBreak_ = false;
+  if (!key) return std::nullopt;
+  return TypedKey{*key, decoder_.Typed()};
+}
+
+std::optional<Key> Console::NextKey() {
   ActOnSignals();  // a continue first: the frame goes to a terminal in the program's mode
   BringUpToDate();
   ReportWriteError();
   for (;;) {
     ActOnSignals();
-    if (const std::optional<Key> key = decoder_.Next()) {
-      if (key->IsExtended()) pendingScan_ = key->scan;
-      return key->character;
-    }
+    if (breakHeld_) return std::nullopt;
+    if (const std::optional<Key> key = decoder_.Next()) return key;
     const auto timeout =
         decoder_.NeedsMore() ? std::optional<std::chrono::milliseconds>(KeyDecoder::kSequenceTimeout) : std::nullopt;
     switch (port_.Wait(timeout)) {
@@ -164,11 +181,12 @@ std::uint8_t Console::ReadKey() {
 
 void Console::ActOnSignals() {
   for (;;) {
-    switch (port_.TakeSignal()) {
+    switch (std::exchange(breakHeld_, false) ? TerminalSignal::kBreak : port_.TakeSignal()) {
       case TerminalSignal::kNone:
         return;
       case TerminalSignal::kBreak:
-        Break();
+        breakHeld_ = holdBreak_;
+        if (!breakHeld_) Break();
         return;
       case TerminalSignal::kSuspend:
         Suspend();

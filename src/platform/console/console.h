@@ -72,6 +72,16 @@ class Console {
 
   // Waits for a key, no echo. An extended key gives character 0, and the next read its scan code.
   std::uint8_t ReadKey();
+  // A key whole, with the bytes the terminal sent for it where it is a character (KeyDecoder::Typed),
+  // valid until the next read.
+  struct TypedKey {
+    Key key;
+    std::string_view typed;
+  };
+  // Waits for a key as ReadKey does, but the break gives none instead of ending the run: it stays
+  // pending, and the console's next operation acts on it. For a read inside a library's callback,
+  // which must return before the run can end.
+  std::optional<TypedKey> ReadKeyUnlessBreak();
   // The line read before, which the line reader's Ctrl-D and Ctrl-F bring back (line_reader.h).
   InputLine& PreviousLine() { return previousLine_; }
 
@@ -87,6 +97,7 @@ class Console {
  private:
   Console(TerminalPort& port, std::uint8_t videoModeNumber, EscapeSequences sequences, std::string codeset,
           ConsoleEnds ends, WindowSize size);
+  std::optional<Key> NextKey();  // none when the break came while it is held
   void Break();
   void Suspend();
   void Continue();
@@ -106,6 +117,8 @@ class Console {
   std::chrono::steady_clock::time_point lastFrame_;
   int writeError_ = 0;  // of the last frame that failed, until a statement or key read reports it
   std::optional<std::uint8_t> pendingScan_;
+  bool holdBreak_ = false;  // a break that comes is kept for later, not acted on
+  bool breakHeld_ = false;
   InputLine previousLine_;
   WindowSize window_;
   Position origin_{1, 1};

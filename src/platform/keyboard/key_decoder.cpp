@@ -153,7 +153,8 @@ void KeyDecoder::Push(std::span<const std::uint8_t> bytes) {
 
 std::optional<Key> KeyDecoder::Next() {
   if (keys_.empty()) return std::nullopt;
-  const Key key = keys_.front();
+  const Key key = keys_.front().key;
+  typed_.swap(keys_.front().typed);
   keys_.pop_front();
   return key;
 }
@@ -246,7 +247,7 @@ void KeyDecoder::Start(std::uint8_t byte) {
     return;
   }
   if (byte < 0x80) {
-    Emit(AsciiKey(byte));
+    Emit(AsciiKey(byte), AsBytes(byte));
     return;
   }
   if (StartControl(byte)) return;
@@ -414,9 +415,13 @@ Key KeyDecoder::UnfinishedSequenceKey() const {
   return eightBit_ && nothingAfterIntroducer ? kStandInKey : kUnknownKey;
 }
 
-void KeyDecoder::EmitHeldCharacter() { Emit({charset_.Decode(held_).value_or(kStandInKey.character), 0}); }
+void KeyDecoder::EmitHeldCharacter() { Emit({charset_.Decode(held_).value_or(kStandInKey.character), 0}, held_); }
 
-void KeyDecoder::Emit(Key key) { keys_.push_back(key); }
+void KeyDecoder::Emit(Key key, std::string_view typed) {
+  // A stand-in for bytes of no character is typed as itself: nothing of them is a character to pass on.
+  if (key == kStandInKey && typed.empty()) typed = "?";
+  keys_.push_back({key, std::string(typed)});
+}
 
 void KeyDecoder::Abandon(std::uint8_t byte) {
   Emit(UnfinishedSequenceKey());

@@ -26,7 +26,9 @@
 //                              10FFFFh (after F4h above 8Fh); in the other sets where the C library's
 //                              converter finds the bytes wrong
 // Any other sequence gives the unknown extended key (scan 0). So every character typed, and every byte
-// that makes none, is one key: nothing typed is lost. A string ends at ST (ESC and a backslash, or 9Ch
+// that makes none, is one key: nothing typed is lost. What was typed for a character key stays known in
+// the terminal's own set (Typed), also where code page 437 lacks the character, for an answer that
+// goes on as typed rather than as shown. A string ends at ST (ESC and a backslash, or 9Ch
 // after an 8-bit introducer; inside a 7-bit string 9Ch is a byte of its UTF-8 text) or BEL; an ESC that
 // is no ST ends it and begins a sequence of its own; the wait for more bytes, or a string longer than
 // any reply, gives it up. A string or CSI or SS3 given up with nothing after its introducer was typed:
@@ -38,6 +40,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/keyboard/key.h"
 #include "platform/screen/code_page_437.h"
@@ -53,8 +56,12 @@ class KeyDecoder {
 
   void Push(std::span<const std::uint8_t> bytes);  // the bytes of one read from the terminal
   std::optional<Key> Next();                       // the next complete key, or nothing
-  bool NeedsMore() const;                          // bytes are held that begin an incomplete sequence
-  void Timeout();                                  // the wait for more bytes expired: decide what is held
+  // The bytes the terminal sent for the key Next gave last, where it is a character: an ASCII byte, or
+  // a character's bytes in the terminal's set whether code page 437 has it or not; `?` for a stand-in
+  // for bytes of no character; empty for any other key (Esc, an extended key, a sequence).
+  std::string_view Typed() const { return typed_; }
+  bool NeedsMore() const;  // bytes are held that begin an incomplete sequence
+  void Timeout();          // the wait for more bytes expired: decide what is held
 
  private:
   enum class State {
@@ -83,11 +90,17 @@ class KeyDecoder {
   void GiveUpString();
   Key UnfinishedSequenceKey() const;  // for a CSI or SS3 given up before its end
   void EmitHeldCharacter();           // the stand-in when code page 437 lacks the character
-  void Emit(Key key);
+  void Emit(Key key, std::string_view typed = {});
   void Abandon(std::uint8_t byte);  // what is held is given up as an unfinished sequence; `byte` starts afresh
 
+  struct TypedKey {
+    Key key;
+    std::string typed;
+  };
+
   const CodePage437& charset_;
-  std::deque<Key> keys_;
+  std::deque<TypedKey> keys_;
+  std::string typed_;  // of the key Next gave last
   State state_ = State::kGround;
   std::string held_;                   // the parameter bytes of a CSI, or the bytes of a character so far
   bool heldTruncated_ = false;         // a CSI longer than what is kept of it

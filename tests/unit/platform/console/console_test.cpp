@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -340,6 +343,49 @@ TEST_F(ConsoleKeys, TypedAheadKeysAreAllTakenInOrder) {
   EXPECT_EQ(console().ReadKey(), '3');
   EXPECT_EQ(console().ReadKey(), 13);
   EXPECT_EQ(console().ReadKey(), 'F');
+}
+
+// The read a library's callback makes: each key whole, with the bytes typed for it in the terminal's set
+// (UTF-8 here), also where code page 437 lacks the character.
+TEST_F(ConsoleKeys, AKeyReadUnlessBreakGivesTheKeyWholeWithWhatWasTyped) {
+  terminal().Type("a\xc3\xa4\xd0\xbf\x1b[A\r");
+  const struct {
+    platform::Key key;
+    std::string typed;
+  } expected[] = {{{'a', 0}, "a"},
+                  {{0x84, 0}, "\xc3\xa4"},  // ä
+                  {{'?', 0}, "\xd0\xbf"},   // п, which code page 437 lacks
+                  {{0, platform::keys::kUp}, ""},
+                  {{platform::keys::kEnter, 0}, "\r"}};
+  for (const auto& want : expected) {
+    const std::optional<platform::Console::TypedKey> got = console().ReadKeyUnlessBreak();
+    ASSERT_TRUE(got.has_value()) << want.typed;
+    EXPECT_EQ(got->key, want.key) << want.typed;
+    EXPECT_EQ(std::string(got->typed), want.typed);
+  }
+}
+
+// The break gives no key and ends nothing there; the console's next operation ends the run with it, as
+// any break: "^C" where the cursor stood, the keyboard emptied, exit code 255.
+TEST_F(ConsoleKeys, TheBreakAtAKeyReadUnlessBreakEndsTheRunAtTheNextOperation) {
+  EXPECT_EXIT(
+      {
+        console().ClearScreen();
+        console().Write("Password? ");
+        terminal().Type("a");
+        const std::string typed(console().ReadKeyUnlessBreak()->typed);
+        terminal().Signal(platform::TerminalSignal::kBreak).Type("typed ahead");
+        const bool broken = !console().ReadKeyUnlessBreak().has_value();
+        const bool stillPending = !console().ReadKeyUnlessBreak().has_value();
+        std::fprintf(stderr, "typed=%s broken=%d pending=%d restored=%d\n", typed.c_str(), broken, stillPending,
+                     terminal().Restored());
+        static test_support::FakeTerminal* seen = &terminal();
+        std::atexit(
+            [] { std::fprintf(stderr, "[%s] discarded=%d\n", seen->Screen().Row(1).c_str(), seen->InputDiscarded()); });
+        console().Write("x");
+        std::fprintf(stderr, "not ended\n");
+      },
+      testing::ExitedWithCode(255), R"(typed=a broken=1 pending=1 restored=0.*\[Password\? \^C\] discarded=1)");
 }
 
 TEST_F(ConsoleKeys, BreakEmptiesTheKeyboardWritesCaretCAndEndsWith255) {

@@ -410,6 +410,48 @@ TEST(KeyDecoder, TypedInAMultiByteSetEveryCharacterCodePage437SharesWithItIsItse
   }
 }
 
+// What was typed for each key, in the terminal's own set: the character's bytes also where code page
+// 437 lacks it and the key is a stand-in, `?` for bytes of no character, nothing for a key that is no
+// character. The keys are the same as ever.
+TEST(KeyDecoder, KeepsWhatWasTypedForEachCharacterInTheTerminalsSet) {
+  const struct {
+    const char* codeset;
+    std::string_view bytes;
+    std::vector<std::pair<Key, std::string_view>> typed;
+  } cases[] = {
+      {"UTF-8", "a\r\x7f", {{Char('a'), "a"}, {kEnter, "\r"}, {kBackspace, "\x7f"}}},
+      {"UTF-8",
+       "\xc3\xa4\xd0\xbf\xe4\xb8\xad",
+       {{Char(0x84), "\xc3\xa4"}, {kStandIn, "\xd0\xbf"}, {kStandIn, "\xe4\xb8\xad"}}},
+      {"UTF-8", "\xff\xd0\r", {{kStandIn, "?"}, {kStandIn, "?"}, {kEnter, "\r"}}},  // no character; one cut short
+      {"UTF-8", "\x1b[A\x1b\x1bx", {{Ext(keys::kUp), ""}, {kEsc, ""}, {Ext(45), ""}}},
+      {"GB18030",
+       "\x81\x30\x87\x35\x95\x32\x82\x36",
+       {{Char(0x80), "\x81\x30\x87\x35"}, {kStandIn, "\x95\x32\x82\x36"}}},
+      {"KOI8-R", "\xd0\x90", {{kStandIn, "\xd0"}, {Char(0xb0), "\x90"}}},  // п, ░
+  };
+  for (const auto& c : cases) {
+    const std::string shown = std::string(c.codeset) + ": " + testing::PrintToString(std::string(c.bytes));
+    const CodePage437 charset(c.codeset);
+    for (const bool byteByByte : {false, true}) {
+      KeyDecoder decoder(charset);
+      if (byteByByte) {
+        for (std::size_t i = 0; i < c.bytes.size(); ++i) Push(decoder, c.bytes.substr(i, 1));
+      } else {
+        Push(decoder, c.bytes);
+      }
+      decoder.Timeout();
+      for (const auto& [key, typed] : c.typed) {
+        const std::optional<Key> got = decoder.Next();
+        ASSERT_TRUE(got.has_value()) << shown;
+        EXPECT_EQ(*got, key) << shown;
+        EXPECT_EQ(decoder.Typed(), typed) << shown;
+      }
+      EXPECT_FALSE(decoder.Next().has_value()) << shown;
+    }
+  }
+}
+
 TEST(KeyDecoderTimeout, GivesOneStandInForACharacterOfAMultiByteSetCutShortByTheWait) {
   const std::pair<const char*, std::string_view> cases[] = {{"GB18030", "\x81"},
                                                             {"GB18030", "\x81\x30"},
