@@ -142,9 +142,9 @@ std::optional<Console::TypedKey> Console::ReadKeyUnlessBreak() {
     pendingScan_.reset();
     return TypedKey{rest, {}};
   }
-  holdBreak_ = true;
+  const bool held = std::exchange(holdBreak_, true);
   const std::optional<Key> key = NextKey();
-  holdBreak_ = false;
+  holdBreak_ = held;
   if (!key) return std::nullopt;
   return TypedKey{*key, decoder_.Typed()};
 }

@@ -79,9 +79,12 @@ class Console {
     std::string_view typed;
   };
   // Waits for a key as ReadKey does, but the break gives none instead of ending the run: it stays
-  // pending, and the console's next operation acts on it. For a read inside a library's callback,
-  // which must return before the run can end.
+  // pending, and the console's next operation outside a hold acts on it. For a read inside a library's
+  // callback, which must return before the run can end.
   std::optional<TypedKey> ReadKeyUnlessBreak();
+  // While held, the break ends nothing (writes go on, ReadKeyUnlessBreak gives no key): for all of a
+  // question inside a library's callback. The first operation after the hold acts on it.
+  void HoldBreak(bool hold) { holdBreak_ = hold; }
   // The line read before, which the line reader's Ctrl-D and Ctrl-F bring back (line_reader.h).
   InputLine& PreviousLine() { return previousLine_; }
 

@@ -365,8 +365,8 @@ TEST_F(ConsoleKeys, AKeyReadUnlessBreakGivesTheKeyWholeWithWhatWasTyped) {
   }
 }
 
-// The break gives no key and ends nothing there; the console's next operation ends the run with it, as
-// any break: "^C" where the cursor stood, the keyboard emptied, exit code 255.
+// The break gives no key and ends nothing there, nor while it is held; the console's next operation
+// ends the run with it, as any break: "^C" where the cursor stood, the keyboard emptied, exit code 255.
 TEST_F(ConsoleKeys, TheBreakAtAKeyReadUnlessBreakEndsTheRunAtTheNextOperation) {
   EXPECT_EXIT(
       {
@@ -377,6 +377,9 @@ TEST_F(ConsoleKeys, TheBreakAtAKeyReadUnlessBreakEndsTheRunAtTheNextOperation) {
         terminal().Signal(platform::TerminalSignal::kBreak).Type("typed ahead");
         const bool broken = !console().ReadKeyUnlessBreak().has_value();
         const bool stillPending = !console().ReadKeyUnlessBreak().has_value();
+        console().HoldBreak(true);
+        console().Write("held");
+        console().HoldBreak(false);
         std::fprintf(stderr, "typed=%s broken=%d pending=%d restored=%d\n", typed.c_str(), broken, stillPending,
                      terminal().Restored());
         static test_support::FakeTerminal* seen = &terminal();
@@ -385,7 +388,7 @@ TEST_F(ConsoleKeys, TheBreakAtAKeyReadUnlessBreakEndsTheRunAtTheNextOperation) {
         console().Write("x");
         std::fprintf(stderr, "not ended\n");
       },
-      testing::ExitedWithCode(255), R"(typed=a broken=1 pending=1 restored=0.*\[Password\? \^C\] discarded=1)");
+      testing::ExitedWithCode(255), R"(typed=a broken=1 pending=1 restored=0.*\[Password\? held\^C\] discarded=1)");
 }
 
 TEST_F(ConsoleKeys, BreakEmptiesTheKeyboardWritesCaretCAndEndsWith255) {
