@@ -4,6 +4,7 @@
 #include "output/tests_with_progress.h"
 #include "platform/console/console_ops.h"
 #include "platform/keyboard/key.h"
+#include "platform/printing/user_side.h"
 #include "platform/runtime/channel_statements.h"
 #include "platform/runtime/run_checks.h"
 #include "platform/runtime/write.h"
@@ -14,6 +15,9 @@ namespace output {
 
 void SendToPrinter() {
   GUARD_STACK();
+  // The print service shows the screen, acts on Ctrl-Z and asks a login through the console.
+  platform::HandOverPrintUserSide(
+      {platform::BringTerminalUpToDate, platform::ActOnConsoleSignals, platform::AskLoginOnConsole});
   if (!util::PrinterReady()) {
     platform::SetForeground(run::HighlightColor);
     platform::WriteLn(static_cast<char>(platform::keys::kBell), "Printer not ready - Check printer and retry.");

@@ -213,20 +213,32 @@ TEST_F(PrinterLoginEndToEnd, AWrongPasswordIsAskedAgainAndNeverTakenForASilentSe
   EXPECT_EQ(server_->Printed(PrintServer::kLockedQueue).size(), 64u * kTests);
 }
 
-// The answer goes as typed, in the terminal's character set (UTF-8 here), and the server checks
-// every request of the job with it.
+// The answer goes as typed, in the terminal's character set (UTF-8 here), also where code page 437
+// lacks its characters, and the server checks every request of the job with it.
 TEST_F(PrinterLoginEndToEnd, APasswordBeyondAsciiGoesToTheServerAsTyped) {
-  const std::string password = "p\xc3\xa4ssw\xc3\xb6rd";  // pässwörd
-  server_->AcceptLogin(password, kRefusalDelay);
-  std::optional<PtySession> session;
-  ASSERT_NO_FATAL_FAILURE(StartAtTheQuestion(session));
-  session->Type(password + "\r");
-  ASSERT_EQ(session->WaitForExit(), ExitStatus::Code(0)) << session->Screen().Dump();
-  ASSERT_TRUE(server_->WaitUntilIdle(PrintServer::kLockedQueue));
-  EXPECT_EQ(server_->Printed(PrintServer::kLockedQueue).size(), 64u * kTests);
-  const std::vector<std::string> checked = server_->PasswordsChecked();
-  EXPECT_FALSE(checked.empty());
-  for (const std::string& given : checked) EXPECT_EQ(given, password);
+  const struct {
+    const char* what;
+    std::string password;
+  } cases[] = {
+      {"pässwörd", "p\xc3\xa4ssw\xc3\xb6rd"},
+      {"пароль", "\xd0\xbf\xd0\xb0\xd1\x80\xd0\xbe\xd0\xbb\xd1\x8c"},
+  };
+  for (const auto& login : cases) {
+    SCOPED_TRACE(login.what);
+    server_->Reset();
+    server_->AddQueue(PrintServer::kLockedQueue);
+    server_->MakeDefault(PrintServer::kLockedQueue);
+    server_->AcceptLogin(login.password, kRefusalDelay);
+    std::optional<PtySession> session;
+    ASSERT_NO_FATAL_FAILURE(StartAtTheQuestion(session));
+    session->Type(login.password + "\r");
+    ASSERT_EQ(session->WaitForExit(), ExitStatus::Code(0)) << session->Screen().Dump();
+    ASSERT_TRUE(server_->WaitUntilIdle(PrintServer::kLockedQueue));
+    EXPECT_EQ(server_->Printed(PrintServer::kLockedQueue).size(), 64u * kTests);
+    const std::vector<std::string> checked = server_->PasswordsChecked();
+    EXPECT_FALSE(checked.empty());
+    for (const std::string& given : checked) EXPECT_EQ(given, login.password);
+  }
 }
 
 // Servers take seconds to check a login (a PAM module's delay): one that takes five for each request
@@ -290,12 +302,15 @@ TEST_F(PrinterLoginEndToEnd, AnEmptyAnswerIsNotAllowedAndCtrlCEndsTheQuestion) {
     if (login.code == 255) {
       // Within 100 ms; the bound leaves room for a loaded machine.
       EXPECT_LT(steady_clock::now() - answered, std::chrono::milliseconds(900));
+      // The question's row cleared, and the break's end once the printing library has returned from it.
+      EXPECT_EQ(session->Screen().Row(kProgressRow), "^C") << session->Screen().Dump();
     } else {
       EXPECT_TRUE(
           std::regex_match(StandardOutput(), std::regex("Runtime error 013 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r?\n")))
           << StandardOutput();
     }
     EXPECT_TRUE(server_->PrintedJobs().empty());
+    EXPECT_EQ(server_->PendingJobs(), "") << "nothing half-made left queued";
   }
 }
 

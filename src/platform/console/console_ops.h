@@ -5,11 +5,14 @@
 // that knows it: writing, bringing up to date, acting on signals and finishing do nothing then. The
 // questions and the reads come only from the dialogue, which runs once the console has started.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "platform/console/console.h"
 #include "platform/console/line_reader.h"
+#include "platform/console/login_question.h"
 
 namespace platform {
 
@@ -32,6 +35,11 @@ inline int WindowRows() { return detail::TheConsole().Window().rows; }
 inline VideoMode RecordedVideoMode() { return detail::TheConsole().Mode(); }
 inline std::uint8_t ReadKey() { return detail::TheConsole().ReadKey(); }
 inline InputLine ReadConsoleLine() { return ReadLine(detail::TheConsole()); }
+// A print server's login question (login_question.h); no answer where there is no console to ask on.
+inline std::size_t AskLoginOnConsole(std::string_view question, std::span<char> answer) {
+  Console* console = detail::StartedConsole();
+  return console != nullptr ? AskLogin(*console, question, answer) : 0;
+}
 
 // A write statement to the console: its bytes, then its end, which records the I/O code of a write to
 // the terminal that failed.

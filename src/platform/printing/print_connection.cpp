@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
-#include "platform/console/console_ops.h"
 #include "platform/printing/server_lookup.h"
 #include "platform/printing/wait_signals.h"
 #include "platform/terminal/terminal_signals.h"
@@ -25,12 +25,9 @@ using std::chrono::steady_clock;
 constexpr std::chrono::duration<double> kWaitSlice{0.1};
 constexpr std::chrono::duration<double> kLastExchangeSlice{0.01};
 
-// The connection whose exchange is under way: the one a login question is for.
-PrintConnection* exchanging = nullptr;
-
 }  // namespace
 
-PrintConnection::PrintConnection(const CupsLibrary& cups) : cups_(cups) {
+PrintConnection::PrintConnection(const CupsLibrary& cups, LoginQuestion askLogin) : cups_(cups), askLogin_(askLogin) {
   const auto start = steady_clock::now();
   ServerAddresses server = LookUpServer(cups_.server(), cups_.port(), kPrintServerTimeout, Breaking::kYes);
   using Outcome = ServerAddresses::Outcome;
@@ -50,7 +47,7 @@ PrintConnection::PrintConnection(const CupsLibrary& cups) : cups_(cups) {
     return;
   }
   cups_.setTimeout(http_, kWaitSlice.count(), KeepWaiting, this);
-  cups_.setPasswordCallback(AnswerLogin, nullptr);
+  cups_.setPasswordCallback(AnswerLogin, this);
 }
 
 http_status_t PrintConnection::UnreadAnswer() const {
@@ -63,11 +60,14 @@ http_status_t PrintConnection::UnreadAnswer() const {
 
 PrintConnection::~PrintConnection() {
   password_.Wipe();
-  if (exchanging == this) exchanging = nullptr;
   if (http_ == nullptr) return;
   EndExchange();
+  // No login is asked for a connection that has gone (the library's own prompt neither).
+  cups_.setPasswordCallback(AnswerLogin, nullptr);
   cups_.close(http_);
 }
+
+void PrintConnection::Password::Wipe() { ::explicit_bzero(text, sizeof text); }
 
 void PrintConnection::StartExchange(std::optional<steady_clock::time_point> deadline) {
   Start(kPrintServerTimeout, true);
@@ -102,17 +102,20 @@ void PrintConnection::Start(std::chrono::milliseconds timeout, bool breakable) {
   deadline_.reset();
   breakable_ = breakable;
   timedOut_ = false;
-  exchanging = this;
 }
 
-const char* PrintConnection::AnswerLogin(const char* question, http_t*, const char*, const char*, void*) {
-  PrintConnection* self = exchanging;
-  if (self == nullptr || !ConsoleStarted() || !self->breakable_ || BreakPending()) return nullptr;
+// Returns no password, as the library's own prompt does at Ctrl-C, when the user gives up, and where no
+// login can be asked; the library's call then returns with the server's refusal.
+const char* PrintConnection::AnswerLogin(const char* question, http_t*, const char*, const char*, void* connection) {
+  auto* self = static_cast<PrintConnection*>(connection);
+  if (self == nullptr || self->askLogin_ == nullptr || !self->breakable_ || BreakPending()) return nullptr;
   if (self->loginGivenUp_ || self->logins_ == kLoginTries) return nullptr;  // refused three times
   ++self->logins_;
   const std::size_t user = std::strlen(self->cups_.user());
   const std::size_t mostBytes = kMostLoginBytes > user + 1 ? kMostLoginBytes - user - 1 : 0;
-  if (!AskPassword(question, mostBytes, self->password_)) {
+  const std::size_t answered = self->askLogin_(question, std::span(self->password_.text, mostBytes + 1));
+  if (answered == 0 || BreakPending()) {
+    self->password_.Wipe();
     self->loginGivenUp_ = true;  // for the connection's later requests too
     return nullptr;
   }

@@ -1,7 +1,8 @@
 #pragma once
 // One connection to the print server, every wait of which is bounded. A login the server asks for is
-// asked on the program's own screen (password_question.h); an empty answer, or a fourth refusal,
-// gives the request up (not allowed). An exchange with the server (a
+// asked through the question the connection was given (user_side.h); an empty answer, or a fourth
+// refusal, gives the request up (not allowed), and so does Ctrl-C at the question: the library's call
+// returns, and the caller sees the break. An exchange with the server (a
 // request and its answer, or a write) gives up when the server has been silent for its time (see
 // silence_bound.h); Ctrl-Z during a wait stops the program at once: at the wait's next look at the
 // clock, or in the signal's handler during the connect and a request, where the library waits up to
@@ -18,8 +19,8 @@
 #include <string>
 
 #include "platform/printing/cups_library.h"
-#include "platform/printing/password_question.h"
 #include "platform/printing/silence_bound.h"
+#include "platform/printing/user_side.h"
 
 namespace platform {
 
@@ -49,8 +50,9 @@ inline constexpr int kLoginTries = 3;
 class PrintConnection {
  public:
   // Connects to the server that the printing library's rules name, within the server timeout; Ctrl-C
-  // ends the connect.
-  explicit PrintConnection(const CupsLibrary& cups);
+  // ends the connect. A login is asked with `askLogin`; none is given without it. One connection at a
+  // time: the library keeps one login callback for all.
+  PrintConnection(const CupsLibrary& cups, LoginQuestion askLogin);
   ~PrintConnection();
   PrintConnection(const PrintConnection&) = delete;
   PrintConnection& operator=(const PrintConnection&) = delete;
@@ -76,11 +78,19 @@ class PrintConnection {
 
  private:
   static int KeepWaiting(http_t*, void* connection);
-  static const char* AnswerLogin(const char* question, http_t*, const char* method, const char* resource, void*);
+  static const char* AnswerLogin(const char* question, http_t*, const char* method, const char* resource,
+                                 void* connection);
   void Start(std::chrono::milliseconds timeout, bool breakable);
   std::optional<int> Unsent() const;  // the bytes still in the socket on their way to the server
 
+  // The answer, kept only for the request that carries it.
+  struct Password {
+    char text[kMostLoginBytes + 1] = {};
+    void Wipe();
+  };
+
   const CupsLibrary& cups_;
+  LoginQuestion askLogin_;
   http_t* http_ = nullptr;
   SilenceBound silence_;
   std::optional<std::chrono::steady_clock::time_point> deadline_;

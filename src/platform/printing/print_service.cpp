@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 
-#include "platform/console/console_ops.h"
 #include "platform/printing/job_cancel.h"
 #include "platform/printing/job_options.h"
 #include "platform/printing/job_sheet.h"
 #include "platform/printing/page_layout.h"
 #include "platform/printing/print_status_code.h"
+#include "platform/printing/user_side.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace platform {
@@ -88,13 +88,13 @@ bool DocumentFinished() {
 }  // namespace
 
 DestinationView ProbeDefaultDestination() {
-  BringTerminalUpToDate();
+  ShowScreenBeforeWait();
   DestinationView view;
   const CupsLibrary* cups = LoadCupsLibrary();
   if (cups == nullptr) return view;  // no printing service on this system
   // The probe's bound is for all of it: the name, the connect, the request and its answer.
   const auto deadline = std::chrono::steady_clock::now() + kPrintServerTimeout;
-  PrintConnection server(*cups);
+  PrintConnection server(*cups, TheLoginQuestion());
   if (!server.Connected()) {
     view.server = server.TimedOut() ? DestinationView::Server::kTooSlow : DestinationView::Server::kNoAnswer;
     return view;
@@ -113,13 +113,13 @@ DestinationView ProbeDefaultDestination() {
 }
 
 int OpenPrintJob() {
-  BringTerminalUpToDate();
+  ShowScreenBeforeWait();
   const CupsLibrary* cups = LoadCupsLibrary();
   if (cups == nullptr) return ENOENT;
   AbandonJob();
   if (BreakPending()) return 0;
   job.cups = cups;
-  job.server.emplace(*cups);
+  job.server.emplace(*cups, TheLoginQuestion());
   if (!job.server->Connected()) return Failed();
   http_t* http = job.server->Http();
   job.server->StartExchange();
@@ -147,7 +147,7 @@ int OpenPrintJob() {
 int SendToPrintJob(std::string_view bytes) {
   if (BreakPending()) return 0;  // the run's end finishes the job with the tests sent so far
   if (!job.server) return EBADF;
-  BringTerminalUpToDate();
+  ShowScreenBeforeWait();
   job.server->StartWrite();
   http_t* http = job.server->Http();
   // The library holds small writes back; the bytes go to the server now, at the end of their statement.
@@ -161,7 +161,7 @@ int SendToPrintJob(std::string_view bytes) {
 int FinishPrintJob() {
   if (!job.server) return 0;
   if (BreakPending()) return 0;  // the break's end finishes it
-  BringTerminalUpToDate();       // the end of the job: the server may take long to accept it
+  ShowScreenBeforeWait();        // the end of the job: the server may take long to accept it
   job.server->StartExchange();
   const bool finished = DocumentFinished();
   job.server->EndExchange();
@@ -173,7 +173,7 @@ int FinishPrintJob() {
 
 void FinishOrCancelPrintJob() {
   if (!job.server) return;
-  BringTerminalUpToDate();
+  ShowScreenBeforeWait();
   job.server->StartLastExchange();
   if (DocumentFinished()) {
     ForgetJob();

@@ -1,13 +1,13 @@
 #include "platform/printing/wait_signals.h"
 
-#include "platform/console/console_ops.h"
+#include "platform/printing/user_side.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace platform {
 
 bool StopIfSuspended() {
   if (BreakPending() || !TerminalSignalPending()) return false;
-  ActOnConsoleSignals();
+  ActOnSignalsInWait();
   return true;
 }
 

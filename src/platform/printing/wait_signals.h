@@ -4,9 +4,9 @@
 
 namespace platform {
 
-// Acts on a suspend, a continue or a resize that has come, through the console; nothing once Ctrl-C has come,
-// whose end is the console's next operation. True when a signal was acted on, so that the time
-// stopped is not counted as the server's.
+// Acts on a suspend, a continue or a resize that has come, through the screen's side (user_side.h); nothing once Ctrl-C
+// has come, whose end is the console's next operation. True when a signal was acted on, so that the time stopped is not
+// counted as the server's.
 bool StopIfSuspended();
 
 }  // namespace platform
