@@ -303,6 +303,12 @@ TEST(SystemPaperTest, PapersizeComesFirstAndAnEmptyOneLeavesItToTheFile) {
   }
   unsetenv("PAPERSIZE");
   EXPECT_EQ(platform::SystemPaperName((folder.Path() / "none").c_str()), "");
+  const std::string commentsOnly = (folder.Path() / "comments").string();
+  std::ofstream(commentsOnly) << "# no paper\n#a4";
+  EXPECT_EQ(platform::SystemPaperName(commentsOnly.c_str()), "");
+  const std::string oneLine = (folder.Path() / "one-line").string();
+  std::ofstream(oneLine) << "\ta4 # Debian's own";
+  EXPECT_EQ(platform::SystemPaperName(oneLine.c_str()), "a4");
 }
 
 }  // namespace
