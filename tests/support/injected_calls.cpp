@@ -8,7 +8,7 @@ namespace test_support {
 InjectedCalls* InjectedCalls::active_ = nullptr;
 
 InjectedCalls::InjectedCalls(int fd) : fd_(fd) {
-  system_ = platform::ReplaceSystemCalls({Write, Read, Poll, Close, Tcsetattr});
+  system_ = platform::ReplaceSystemCalls({Open, Write, Read, Poll, Close, Tcsetattr});
   active_ = this;
 }
 
@@ -35,6 +35,13 @@ bool InjectedCalls::Take(Call call, int fd, Fault& fault) {
   fault = *next;
   faults_.erase(next);
   return true;
+}
+
+int InjectedCalls::Open(const char* path, int flags, mode_t mode) {
+  Fault fault{};
+  if (!active_->Take(Call::kOpen, -1, fault)) return active_->system_.open(path, flags, mode);
+  errno = fault.error;
+  return -1;
 }
 
 ssize_t InjectedCalls::Write(int fd, const void* bytes, std::size_t count) {

@@ -12,11 +12,12 @@
 
 namespace test_support {
 
-enum class Call { kWrite, kRead, kPoll, kClose, kTcsetattr };
+enum class Call { kOpen, kWrite, kRead, kPoll, kClose, kTcsetattr };
 
 class InjectedCalls {
  public:
   // Only calls on `fd` get the faults (-1: on every descriptor); for poll, the first descriptor watched.
+  // An open, which has no descriptor yet, gets them only where every descriptor does.
   explicit InjectedCalls(int fd = -1);
   ~InjectedCalls();
   InjectedCalls(const InjectedCalls&) = delete;
@@ -35,6 +36,7 @@ class InjectedCalls {
     int error;  // 0: a shortened write
     std::size_t count;
   };
+  static int Open(const char* path, int flags, mode_t mode);
   static ssize_t Write(int fd, const void* bytes, std::size_t count);
   static ssize_t Read(int fd, void* bytes, std::size_t count);
   static int Poll(pollfd* watched, nfds_t count, int timeoutMs);
@@ -47,7 +49,7 @@ class InjectedCalls {
   int fd_;
   platform::SystemCalls system_;
   std::deque<Fault> faults_;
-  int calls_[5] = {};
+  int calls_[6] = {};
 };
 
 }  // namespace test_support

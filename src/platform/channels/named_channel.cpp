@@ -29,11 +29,7 @@ void ActOnInterruption() {
 // device without room is waited for together with the signals (WriteAll waits), so that no signal
 // between a check and a blocking write is missed. A disk file never waits that way.
 int OpenForWriting(const char* path) {
-  int fd;
-  while ((fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666)) < 0 && errno == EINTR) {
-    ActOnInterruption();
-  }
-  return fd;
+  return Open(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666, ActOnInterruption);
 }
 
 // Device names are read in either case, as the PC reads them.

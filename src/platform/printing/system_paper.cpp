@@ -15,7 +15,7 @@ namespace {
 // empty when it cannot be read. Read with the program's own calls, not a stream, which would bring the
 // C++ library's locales into the program.
 std::string FileStart(const char* file) {
-  const int fd = ::open(file, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  const int fd = Open(file, O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return "";
   std::string text;
   std::uint8_t buffer[4096];

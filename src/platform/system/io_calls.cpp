@@ -59,6 +59,16 @@ ReadOutcome ReadSome(int fd, std::span<std::uint8_t> buffer) {
   return {0, true, count < 0 ? errno : 0};
 }
 
+int Open(const char* path, int flags, mode_t mode, void (*onSignal)()) {
+  int fd;
+  while ((fd = Calls().open(path, flags, mode)) < 0 && errno == EINTR) {
+    if (onSignal != nullptr) onSignal();
+  }
+  return fd;
+}
+
+int PollOnce(pollfd* watched, nfds_t count, int timeoutMs) { return Calls().poll(watched, count, timeoutMs); }
+
 int CloseOnce(int fd) { return Calls().close(fd) == 0 ? 0 : errno; }
 
 int SetMode(int fd, const termios& mode) {

@@ -9,14 +9,13 @@
 #include <cstring>
 
 #include "platform/system/io_calls.h"
-#include "platform/system/system_calls.h"
 #include "platform/terminal/terminal_mode.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace platform {
 
 std::optional<TtyTerminal> TtyTerminal::Open(std::string& failure) {
-  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = platform::Open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     failure = std::strerror(errno);
     return std::nullopt;
@@ -45,7 +44,7 @@ int TtyTerminal::Write(std::string_view bytes) { return WriteAll(fd_, bytes); }
 
 WaitResult TtyTerminal::Wait(std::optional<std::chrono::milliseconds> timeout) {
   pollfd watched[2] = {{fd_, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
-  const int ready = Calls().poll(watched, 2, timeout ? static_cast<int>(timeout->count()) : -1);
+  const int ready = PollOnce(watched, 2, timeout ? static_cast<int>(timeout->count()) : -1);
   if (ready < 0) return errno == EINTR ? WaitResult::kSignal : WaitResult::kFailed;
   if (ready == 0) return WaitResult::kTimeout;
   if (watched[1].revents != 0) return WaitResult::kSignal;

@@ -100,6 +100,19 @@ TEST_F(NamedChannelFile, RecordsWhyACreateFails) {
   EXPECT_FALSE(channel_.IsOpen());
 }
 
+TEST_F(NamedChannelFile, AnOpenCutShortBySignalsIsMadeAgainUntilTheFileIsThere) {
+  {
+    test_support::InjectedCalls calls;
+    calls.Fail(test_support::Call::kOpen, EINTR).Fail(test_support::Call::kOpen, EINTR);
+    ASSERT_EQ(CreateChannel(), 0);
+    EXPECT_EQ(calls.Calls(test_support::Call::kOpen), 3);
+  }
+  EXPECT_TRUE(channel_.IsOpen());
+  EXPECT_TRUE(fs::exists(path_));
+  channel_.Close();
+  EXPECT_EQ(platform::TakeIoResult(), 0);
+}
+
 TEST_F(NamedChannelFile, AFifoWithoutAReaderFailsAtOnceAndOneWithAReaderIsWritten) {
   ASSERT_EQ(::mkfifo(path_.c_str(), 0666), 0);
   EXPECT_EQ(CreateChannel(), ENXIO);  // no reader: at once, where a plain open would wait for ever
