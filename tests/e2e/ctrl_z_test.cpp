@@ -68,6 +68,24 @@ void ExpectTheWrapperEndsAndTheShellExits(PtySession& session) {
   EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(0));
 }
 
+// At the prompt, with 12 typed: after Ctrl-Z the program echoes the next digit, and nothing else: no
+// colour reset, no repaint, no second echo.
+testing::AssertionResult CtrlZAtThePromptChangesNothing(PtySession& session) {
+  session.Type("12");
+  if (auto typed = session.WaitUntil("the answer", PromptWaitsOn(3, "12")); !typed) return typed;
+  const std::size_t sent = session.Output().size();
+  session.Type(keys::Ctrl('z'));
+  session.Type("3");
+  if (auto echoed = session.WaitUntil("the digit echoed by the program", PromptWaitsOn(3, "123")); !echoed) {
+    return echoed;
+  }
+  if (session.Output().substr(sent) != "3") {
+    return testing::AssertionFailure() << "sent after Ctrl-Z: "
+                                       << testing::PrintToString(session.Output().substr(sent));
+  }
+  return testing::AssertionSuccess();
+}
+
 struct SessionCommand {
   const char* name;
   std::vector<std::string> command;
@@ -85,14 +103,7 @@ TEST(CtrlZEndToEnd, AsTheCommandOfASessionCtrlZChangesNothingAtThePromptOrThePau
     options.command = command.command;  // a session of its own, its terminal the controlling one
     PtySession session(options);
     ASSERT_TRUE(StartAtFirstPrompt(session));
-    session.Type("12");
-    ASSERT_TRUE(session.WaitUntil("the answer", PromptWaitsOn(3, "12")));
-    const std::size_t sent = session.Output().size();
-    session.Type(keys::Ctrl('z'));
-    session.Type("3");
-    // The program echoes the digit, and nothing else: no colour reset, no repaint, no second echo.
-    ASSERT_TRUE(session.WaitUntil("the digit echoed by the program", PromptWaitsOn(3, "123")));
-    EXPECT_EQ(session.Output().substr(sent), "3");
+    ASSERT_TRUE(CtrlZAtThePromptChangesNothing(session));
     EXPECT_TRUE(RawMode(session)) << session.TerminalSettings();
 
     session.Type(std::string(keys::kBackspace) + "0\rs");
@@ -124,13 +135,7 @@ TEST(CtrlZEndToEnd, IgnoredByTheCallerCtrlZStaysIgnored) {
   ASSERT_TRUE(shell.Run(std::string("sh -c 'trap \"\" TSTP; exec \"$0\"' ") + MORSE_NUMBERS_BINARY));
   PtySession& session = shell.Session();
   EXPECT_TRUE(TstpIgnored(shell.Program()));
-  session.Type("12");
-  ASSERT_TRUE(session.WaitUntil("the answer", PromptWaitsOn(3, "12")));
-  const std::size_t sent = session.Output().size();
-  session.Type(keys::Ctrl('z'));
-  session.Type("3");
-  ASSERT_TRUE(session.WaitUntil("the digit echoed by the program", PromptWaitsOn(3, "123")));
-  EXPECT_EQ(session.Output().substr(sent), "3");
+  ASSERT_TRUE(CtrlZAtThePromptChangesNothing(session));
   EXPECT_FALSE(ScreenShows(session.Screen(), "Stopped"));
   session.Type(keys::Ctrl('c'));
   ASSERT_TRUE(session.WaitUntil("the shell's prompt after the break", [](const VtermScreen& s) {
