@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/base/text_fields.h"
 #include "platform/runtime/run_checks.h"
 
 namespace util {
@@ -10,18 +11,6 @@ namespace {
 bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
-// Calls `test` on each of the comma-separated reasons, until it says true.
-template <class Test>
-bool AnyReason(std::string_view reasons, Test test) {
-  while (!reasons.empty()) {
-    const std::size_t comma = reasons.find(',');
-    if (test(reasons.substr(0, comma))) return true;
-    if (comma == std::string_view::npos) break;
-    reasons.remove_prefix(comma + 1);
-  }
-  return false;
 }
 
 // The reasons the print service sets while it goes about its work, which do not keep a job from being
@@ -52,20 +41,20 @@ std::uint8_t PrinterStatusFor(const platform::DestinationView& destination) {
   if (!destination.accepting) return 0x88;                   // not busy, but not selected
   if (destination.state == 5) return 0x80;                   // stopped: not selected
   const std::string_view reasons = destination.reasons;
-  if (AnyReason(reasons, [](std::string_view r) {
+  if (platform::AnyListed(reasons, [](std::string_view r) {
         return !Harmless(r) &&
                (StartsWith(r, "media-empty") || StartsWith(r, "media-needed") || StartsWith(r, "media-jam"));
       })) {
     return 0xA8;  // out of paper
   }
-  if (AnyReason(reasons, [](std::string_view r) {
+  if (platform::AnyListed(reasons, [](std::string_view r) {
         return StartsWith(r, "offline") || StartsWith(r, "shutdown") || EndsWith(r, "-error");
       })) {
     return 0x88;
   }
   const bool working = destination.state == 3 || destination.state == 4;  // processing queues the job
-  const bool onlyHarmlessReasons =
-      !AnyReason(reasons, [](std::string_view r) { return r != "none" && !Harmless(r) && !Informational(r); });
+  const bool onlyHarmlessReasons = !platform::AnyListed(
+      reasons, [](std::string_view r) { return r != "none" && !Harmless(r) && !Informational(r); });
   // A reason with no severity of its own counts as an error, as the printing service's protocol has it.
   return working && onlyHarmlessReasons ? kPrinterReadyStatus : 0x88;
 }

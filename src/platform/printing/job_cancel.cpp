@@ -1,7 +1,5 @@
 #include "platform/printing/job_cancel.h"
 
-#include <sys/socket.h>
-
 #include <chrono>
 #include <cstdio>
 
@@ -31,10 +29,7 @@ void Post(const CupsLibrary& cups, http_t* http, ipp_t* request, const std::stri
 }  // namespace
 
 void SendCancelJob(const CupsLibrary& cups, int jobId, const std::string& login) {
-  ServerAddresses server = LookUpServer(cups.server(), cups.port(), kCancelWait, Breaking::kNo);
-  if (server.outcome != ServerAddresses::Outcome::kLocal && server.outcome != ServerAddresses::Outcome::kFound) return;
-  http_t* http = cups.connect(cups.server(), cups.port(), server.List(), AF_UNSPEC, cups.encryption(), 1,
-                              static_cast<int>(kCancelWait.count()), nullptr);
+  http_t* http = ConnectToServer(cups, kCancelWait, Breaking::kNo).http;
   if (http == nullptr) return;
   char jobUri[64];
   std::snprintf(jobUri, sizeof jobUri, "ipp://localhost/jobs/%d", jobId);

@@ -1,6 +1,6 @@
 #include "platform/printing/job_options.h"
 
-#include <cstdlib>
+#include "platform/base/text_fields.h"
 
 namespace platform {
 
@@ -14,14 +14,7 @@ JobOptions::~JobOptions() { cups_.freeOptions(count_, options_); }
 
 const char* JobOptions::Get(const char* name) const { return cups_.getOption(name, count_, options_); }
 
-std::optional<double> JobOptions::Number(const char* name) const {
-  const char* text = Get(name);
-  if (text == nullptr) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(text, &end);
-  if (end == text) return std::nullopt;
-  return value;
-}
+std::optional<double> JobOptions::Number(const char* name) const { return LeadingNumber(Get(name)); }
 
 void JobOptions::Set(const char* name, const char* value) { count_ = cups_.addOption(name, value, count_, &options_); }
 

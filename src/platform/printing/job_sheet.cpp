@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/text_fields.h"
 #include "platform/printing/paper_names.h"
 #include "platform/printing/system_paper.h"
 
@@ -18,13 +19,6 @@ double Points(int hundredths) { return PointsFromHundredthsOfMillimetre(hundredt
 bool SameSize(const cups_size_t& size, const PaperName& named) {
   constexpr int kMillimetre = 100;
   return std::abs(size.width - named.width) < kMillimetre && std::abs(size.length - named.length) < kMillimetre;
-}
-
-std::optional<double> NumberIn(const std::string& text) {
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (end == text.c_str()) return std::nullopt;
-  return value;
 }
 
 // What the destination tells of itself, beside the job's options.
@@ -65,14 +59,10 @@ class Destination {
   // The first of the comma-separated names that is a paper of the destination.
   std::optional<Paper> FirstPaperOf(const char* names) const {
     if (names == nullptr) return std::nullopt;
-    std::string rest = names;
-    while (!rest.empty()) {
-      const std::size_t comma = rest.find(',');
-      if (std::optional<Paper> paper = PaperNamed(rest.substr(0, comma).c_str())) return paper;
-      if (comma == std::string::npos) break;
-      rest.erase(0, comma + 1);
-    }
-    return std::nullopt;
+    std::optional<Paper> paper;
+    AnyListed(names,
+              [&](std::string_view name) { return (paper = PaperNamed(std::string(name).c_str())).has_value(); });
+    return paper;
   }
 
   // Whether the destination prints custom sizes (its list of papers has the least and the greatest,
@@ -126,7 +116,7 @@ class Destination {
     if (value == nullptr) return std::nullopt;
     const ipp_tag_t tag = cups_.valueTag(value);
     if (tag == IPP_TAG_INTEGER || tag == IPP_TAG_ENUM) return cups_.getInteger(value, 0);
-    return NumberIn(DefaultText(option));
+    return LeadingNumber(DefaultText(option).c_str());
   }
 
   // The destination's default for a job option, as text; empty when it has none.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <span>
 
+#include "platform/printing/print_status_code.h"
 #include "platform/printing/server_lookup.h"
 #include "platform/printing/wait_signals.h"
 #include "platform/terminal/terminal_signals.h"
@@ -27,41 +28,20 @@ constexpr std::chrono::duration<double> kLastExchangeSlice{0.01};
 
 }  // namespace
 
-PrintConnection::PrintConnection(const CupsLibrary& cups, LoginQuestion askLogin) : cups_(cups), askLogin_(askLogin) {
-  const auto start = steady_clock::now();
-  ServerAddresses server = LookUpServer(cups_.server(), cups_.port(), kPrintServerTimeout, Breaking::kYes);
-  using Outcome = ServerAddresses::Outcome;
-  if (server.outcome != Outcome::kLocal && server.outcome != Outcome::kFound) {
-    timedOut_ = server.outcome == Outcome::kTooSlow;
-    return;
+ExchangeResult PrintConnection::Connect() {
+  const ServerConnection server = ConnectToServer(cups_, kPrintServerTimeout, Breaking::kYes);
+  http_ = server.http;
+  timedOut_ = server.tooSlow;
+  if (http_ != nullptr) {
+    cups_.setTimeout(http_, kWaitSlice.count(), KeepWaiting, this);
+    cups_.setPasswordCallback(AnswerLogin, this);
   }
-  const auto left =
-      std::chrono::duration_cast<std::chrono::milliseconds>(kPrintServerTimeout - (steady_clock::now() - start));
-  // The connect looks at Ctrl-C's flag only: Ctrl-Z stops the program in its handler meanwhile.
-  StopAtOnceAtCtrlZ(true);
-  http_ = cups_.connect(cups_.server(), cups_.port(), server.List(), AF_UNSPEC, cups_.encryption(), 1,
-                        std::max(1, static_cast<int>(left.count())), BreakCancelFlag());
-  StopAtOnceAtCtrlZ(false);
-  if (http_ == nullptr) {
-    timedOut_ = !BreakPending() && steady_clock::now() - start >= kPrintServerTimeout;
-    return;
-  }
-  cups_.setTimeout(http_, kWaitSlice.count(), KeepWaiting, this);
-  cups_.setPasswordCallback(AnswerLogin, this);
-}
-
-http_status_t PrintConnection::UnreadAnswer() const {
-  char start[16] = {};  // "HTTP/1.1 413 "
-  const ssize_t got = ::recv(cups_.fd(http_), start, sizeof start - 1, MSG_PEEK | MSG_DONTWAIT);
-  int status = 0;
-  if (got <= 0 || std::sscanf(start, "HTTP/%*d.%*d %d", &status) != 1) return HTTP_STATUS_ERROR;
-  return static_cast<http_status_t>(status);
+  return Result(Wait::kRequest, http_ != nullptr);
 }
 
 PrintConnection::~PrintConnection() {
   password_.Wipe();
   if (http_ == nullptr) return;
-  EndExchange();
   // No login is asked for a connection that has gone (the library's own prompt neither).
   cups_.setPasswordCallback(AnswerLogin, nullptr);
   cups_.close(http_);
@@ -69,52 +49,64 @@ PrintConnection::~PrintConnection() {
 
 void PrintConnection::Password::Wipe() { ::explicit_bzero(text, sizeof text); }
 
-void PrintConnection::StartExchange(std::optional<steady_clock::time_point> deadline) {
-  Start(kPrintServerTimeout, true);
-  deadline_ = deadline;
-  ShutDownAtBreak(cups_.fd(http_));
-  // The library's wait for a request's go-ahead looks neither at the clock nor at the signals.
-  StopAtOnceAtCtrlZ(true);
-  if (BreakPending()) ::shutdown(cups_.fd(http_), SHUT_RDWR);  // Ctrl-C came before the request
-}
-
-void PrintConnection::EndExchange() {
-  ShutDownAtBreak(-1);
-  StopAtOnceAtCtrlZ(false);
-  password_.Wipe();  // the library keeps its own form of it for the connection's later requests
-}
-
-void PrintConnection::StartWrite() {
-  EndExchange();
-  Start(kPrintServerTimeout, true);
-}
-
-void PrintConnection::StartLastExchange() {
-  EndExchange();
-  Start(kLastExchangeTimeout, false);
-}
-
-void PrintConnection::Start(std::chrono::milliseconds timeout, bool breakable) {
-  cups_.setTimeout(http_, (timeout < kWaitSlice ? kLastExchangeSlice : kWaitSlice).count(), KeepWaiting, this);
+PrintConnection::Guard::Guard(PrintConnection& connection, Wait wait, std::optional<steady_clock::time_point> deadline)
+    : connection_(connection), wait_(wait) {
+  PrintConnection& c = connection_;
+  c.breakable_ = wait != Wait::kLast;
+  std::chrono::milliseconds timeout = c.breakable_ ? kPrintServerTimeout : kLastExchangeTimeout;
+  c.cups_.setTimeout(c.http_, (c.breakable_ ? kWaitSlice : kLastExchangeSlice).count(), KeepWaiting, &c);
   // The server checks the login of each request again before it reads or answers it.
-  if (breakable && loggedIn_) timeout = std::max(timeout, kLoginAnswerTimeout);
-  silence_.Start(steady_clock::now(), timeout);
-  deadline_.reset();
-  breakable_ = breakable;
-  timedOut_ = false;
+  if (c.breakable_ && c.loggedIn_) timeout = std::max(timeout, kLoginAnswerTimeout);
+  c.silence_.Start(steady_clock::now(), timeout);
+  c.deadline_ = deadline;
+  c.timedOut_ = false;
+  if (wait_ == Wait::kRequest) {
+    ShutDownAtBreak(c.cups_.fd(c.http_));
+    StopAtOnceAtCtrlZ(true);
+  }
+}
+
+PrintConnection::Guard::~Guard() {
+  if (wait_ == Wait::kRequest) {
+    ShutDownAtBreak(-1);
+    StopAtOnceAtCtrlZ(false);
+  }
+  connection_.password_.Wipe();  // the library keeps its own form of it for the connection's later requests
+}
+
+bool PrintConnection::CutByBreak() const { return breakable_ && BreakCame(); }
+
+ExchangeResult PrintConnection::Result(Wait wait, bool did) const {
+  // A break during a request shut its socket: what the library says of the request no longer tells.
+  // A write the server took whole stands.
+  if (CutByBreak() && (wait == Wait::kRequest || !did)) return ExchangeResult::Broken();
+  if (timedOut_) return ExchangeResult::TimedOut();
+  if (did) return ExchangeResult::Done();
+  return ExchangeResult::Refused(IoCodeForPrintStatus(cups_.lastError(), AnswerStatus()));
+}
+
+http_status_t PrintConnection::AnswerStatus() const {
+  if (http_ == nullptr) return HTTP_STATUS_ERROR;
+  const http_status_t read = cups_.httpStatus(http_);
+  if (read != HTTP_STATUS_CONTINUE) return read;
+  char start[16] = {};  // "HTTP/1.1 413 "
+  const ssize_t got = ::recv(cups_.fd(http_), start, sizeof start - 1, MSG_PEEK | MSG_DONTWAIT);
+  int status = 0;
+  if (got <= 0 || std::sscanf(start, "HTTP/%*d.%*d %d", &status) != 1) return HTTP_STATUS_ERROR;
+  return static_cast<http_status_t>(status);
 }
 
 // Returns no password, as the library's own prompt does at Ctrl-C, when the user gives up, and where no
 // login can be asked; the library's call then returns with the server's refusal.
 const char* PrintConnection::AnswerLogin(const char* question, http_t*, const char*, const char*, void* connection) {
   auto* self = static_cast<PrintConnection*>(connection);
-  if (self == nullptr || self->askLogin_ == nullptr || !self->breakable_ || BreakPending()) return nullptr;
+  if (self == nullptr || self->askLogin_ == nullptr || !self->breakable_ || self->CutByBreak()) return nullptr;
   if (self->loginGivenUp_ || self->logins_ == kLoginTries) return nullptr;  // refused three times
   ++self->logins_;
   const std::size_t user = std::strlen(self->cups_.user());
   const std::size_t mostBytes = kMostLoginBytes > user + 1 ? kMostLoginBytes - user - 1 : 0;
   const std::size_t answered = self->askLogin_(question, std::span(self->password_.text, mostBytes + 1));
-  if (answered == 0 || BreakPending()) {
+  if (answered == 0 || self->CutByBreak()) {
     self->password_.Wipe();
     self->loginGivenUp_ = true;  // for the connection's later requests too
     return nullptr;
@@ -137,13 +129,13 @@ std::optional<int> PrintConnection::Unsent() const {
 
 int PrintConnection::KeepWaiting(http_t*, void* connection) {
   auto& self = *static_cast<PrintConnection*>(connection);
-  if (self.breakable_ && BreakPending()) return 0;
+  if (self.CutByBreak()) return 0;
   const auto beforeStop = steady_clock::now();
   if (self.breakable_ && StopIfSuspended()) {
     const auto resumed = steady_clock::now();
     self.silence_.Resumed(resumed);  // the stop is not the server's silence
     if (self.deadline_) *self.deadline_ += resumed - beforeStop;
-    if (BreakPending()) return 0;
+    if (self.CutByBreak()) return 0;
   }
   const auto now = steady_clock::now();
   if (self.silence_.Look(now, self.Unsent()) && !(self.deadline_ && now >= *self.deadline_)) return 1;

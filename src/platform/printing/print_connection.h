@@ -1,17 +1,17 @@
 #pragma once
-// One connection to the print server, every wait of which is bounded. A login the server asks for is
-// asked through the question the connection was given (user_side.h); an empty answer, or a fourth
-// refusal, gives the request up (not allowed), and so does Ctrl-C at the question: the library's call
-// returns, and the caller sees the break. An exchange with the server (a
-// request and its answer, or a write) gives up when the server has been silent for its time (see
-// silence_bound.h); Ctrl-Z during a wait stops the program at once: at the wait's next look at the
-// clock, or in the signal's handler during the connect and a request, where the library waits up to
-// a second for the go-ahead without looking. While a request
-// is under way, Ctrl-C shuts the socket down, which ends any wait of the printing library on it at
-// once: the library waits up to a second for a request's go-ahead without looking at the clock. A
-// write that waits for the server gives up at Ctrl-C at its next look at the clock; one that the
-// server takes at once is not cut. So Ctrl-C outside a request leaves the connection sound, and the
-// run's end can still finish the job on it.
+// One connection to the print server, every wait of which is bounded, and every exchange on which
+// goes through one guard (Exchange) that gives one result: done, not begun, broken, timed out or
+// refused. A login the server asks for is asked through the question the connection was given
+// (user_side.h); an empty answer, a fourth refusal or Ctrl-C at the question gives the request up
+// (not allowed): the library's call returns, and its result is the refusal or the break.
+//
+// An exchange gives up when the server has been silent for its time (see silence_bound.h). Ctrl-Z
+// during a wait stops the program at once: at the wait's next look at the clock, or in the signal's
+// handler during the connect and a request, where the library waits up to a second for the go-ahead
+// without looking. While a request is under way, Ctrl-C shuts the socket down, which ends any wait
+// of the library on it at once. A write that waits for the server gives up at Ctrl-C at its next look
+// at the clock; one that the server takes at once is not cut. So Ctrl-C outside a request leaves the
+// connection sound, and the run's end can still finish the job on it.
 
 #include <chrono>
 #include <cstddef>
@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/printing/cups_library.h"
+#include "platform/printing/exchange_result.h"
 #include "platform/printing/silence_bound.h"
 #include "platform/printing/user_side.h"
 
@@ -49,38 +50,63 @@ inline constexpr int kLoginTries = 3;
 
 class PrintConnection {
  public:
-  // Connects to the server that the printing library's rules name, within the server timeout; Ctrl-C
-  // ends the connect. A login is asked with `askLogin`; none is given without it. One connection at a
-  // time: the library keeps one login callback for all.
-  PrintConnection(const CupsLibrary& cups, LoginQuestion askLogin);
+  // What an exchange waits for: a request and its answer (the library may wait a second for the
+  // server's go-ahead without looking at the clock, so Ctrl-C shuts the socket down and Ctrl-Z stops
+  // the program in its handler meanwhile); bytes of the document handed over; the exchange that ends
+  // the run (kLastExchangeTimeout, and Ctrl-C does not cut it).
+  enum class Wait { kRequest, kWrite, kLast };
+
+  // No I/O until Connect. A login is asked with `askLogin`; none is given without it. One connection
+  // at a time: the library keeps one login callback for all.
+  PrintConnection(const CupsLibrary& cups, LoginQuestion askLogin) : cups_(cups), askLogin_(askLogin) {}
   ~PrintConnection();
   PrintConnection(const PrintConnection&) = delete;
   PrintConnection& operator=(const PrintConnection&) = delete;
 
-  bool Connected() const { return http_ != nullptr; }
-  http_t* Http() const { return http_; }
-  // Starts the clock for one request and its answer, which Ctrl-C cuts short until EndExchange;
-  // Ctrl-C that has already come cuts it at once. With a deadline, it gives up then too, whatever the
-  // server says meanwhile (time the program was stopped aside): the probe's whole bound.
-  void StartExchange(std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
-  void EndExchange();
-  // Starts the clock for handing over bytes of the document.
-  void StartWrite();
-  // Starts the exchange that ends the run: kLastExchangeTimeout, and Ctrl-C does not cut it.
-  void StartLastExchange();
-  // The status of an answer that has come but was not read (HTTP_STATUS_ERROR for none).
-  http_status_t UnreadAnswer() const;
-  // The connect or the last exchange ran out of time.
-  bool TimedOut() const { return timedOut_; }
+  // Connects to the server that the printing library's rules name, within the server timeout; Ctrl-C
+  // ends the connect.
+  ExchangeResult Connect();
+
+  // One exchange with the connected server: `call(http)` makes the library's calls and says whether
+  // they did what was asked; what came of it says the rest. Ctrl-C that has already come leaves it
+  // not begun. With a deadline, it gives up then too, whatever the server says meanwhile (time the
+  // program was stopped aside): the probe's whole bound.
+  template <typename Call>
+  ExchangeResult Exchange(Wait wait, Call call,
+                          std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt) {
+    const Guard guard(*this, wait, deadline);
+    if (CutByBreak()) return ExchangeResult::NotBegun();
+    return Result(wait, call(http_));
+  }
+
   // The login the connection's requests carry ("Basic ..."), for a request sent on a connection of its
   // own; empty when the server asked for none.
   std::string Login() const;
 
  private:
+  // Sets the exchange's clock and the signal handler's toggles for its wait, and clears them at its
+  // end, with the password the library no longer needs.
+  class Guard {
+   public:
+    Guard(PrintConnection& connection, Wait wait, std::optional<std::chrono::steady_clock::time_point> deadline);
+    ~Guard();
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+
+   private:
+    PrintConnection& connection_;
+    Wait wait_;
+  };
+
   static int KeepWaiting(http_t*, void* connection);
   static const char* AnswerLogin(const char* question, http_t*, const char* method, const char* resource,
                                  void* connection);
-  void Start(std::chrono::milliseconds timeout, bool breakable);
+  // Ctrl-C has come, and the wait under way gives up at it.
+  bool CutByBreak() const;
+  ExchangeResult Result(Wait wait, bool did) const;
+  // The server's answer: the one the library read, else one the server sent before it closed the
+  // connection on a document it refused (its spool full: 413), which the library never reads.
+  http_status_t AnswerStatus() const;
   std::optional<int> Unsent() const;  // the bytes still in the socket on their way to the server
 
   // The answer, kept only for the request that carries it.

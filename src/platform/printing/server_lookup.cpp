@@ -1,7 +1,9 @@
 #include "platform/printing/server_lookup.h"
 
 #include <netdb.h>
+#include <sys/socket.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -33,7 +35,7 @@ void Release(Lookup* lookup) {
 }  // namespace
 
 ServerAddresses LookUpServer(const char* server, int port, std::chrono::milliseconds timeout, Breaking breaking) {
-  const auto broken = [breaking] { return breaking == Breaking::kYes && BreakPending(); };
+  const auto broken = [breaking] { return breaking == Breaking::kYes && BreakCame(); };
   ServerAddresses found;
   if (server == nullptr || server[0] == '/') {
     found.outcome = ServerAddresses::Outcome::kLocal;
@@ -80,6 +82,23 @@ ServerAddresses LookUpServer(const char* server, int port, std::chrono::millisec
   Release(lookup);
   found.outcome = found.addresses.empty() ? ServerAddresses::Outcome::kUnknown : ServerAddresses::Outcome::kFound;
   return found;
+}
+
+ServerConnection ConnectToServer(const CupsLibrary& cups, std::chrono::milliseconds timeout, Breaking breaking) {
+  const auto start = steady_clock::now();
+  ServerAddresses server = LookUpServer(cups.server(), cups.port(), timeout, breaking);
+  using Outcome = ServerAddresses::Outcome;
+  if (server.outcome != Outcome::kLocal && server.outcome != Outcome::kFound) {
+    return {nullptr, server.outcome == Outcome::kTooSlow};
+  }
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(timeout - (steady_clock::now() - start));
+  const bool breakable = breaking == Breaking::kYes;
+  if (breakable) StopAtOnceAtCtrlZ(true);
+  http_t* http = cups.connect(cups.server(), cups.port(), server.List(), AF_UNSPEC, cups.encryption(), 1,
+                              std::max(1, static_cast<int>(left.count())), breakable ? BreakCancelFlag() : nullptr);
+  if (breakable) StopAtOnceAtCtrlZ(false);
+  const bool broken = breakable && BreakCame();
+  return {http, http == nullptr && !broken && steady_clock::now() - start >= timeout};
 }
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 #pragma once
-// The print server's addresses by its name, looked up by the program itself: the system's lookup
-// waits as long as the name server does (ten seconds and more when it does not answer), and nothing
-// breaks it. This one gives up within its time, and at Ctrl-C. A server on a local socket (a path)
-// needs no lookup.
+// The print server's addresses by its name, looked up by the program itself, and the connection to
+// them: the system's lookup waits as long as the name server does (ten seconds and more when it does
+// not answer), and nothing breaks it. This one gives up within its time, and at Ctrl-C. A server on a
+// local socket (a path) needs no lookup.
 
 #include <chrono>
 #include <vector>
@@ -22,5 +22,15 @@ struct ServerAddresses {
 enum class Breaking { kYes, kNo };
 
 ServerAddresses LookUpServer(const char* server, int port, std::chrono::milliseconds timeout, Breaking breaking);
+
+struct ServerConnection {
+  http_t* http = nullptr;  // none when the server was not reached
+  bool tooSlow = false;    // the lookup or the connect ran out of time
+};
+
+// Looks the server that the printing library's rules name up and connects to it, both within
+// `timeout`. A breaking connect ends at Ctrl-C, and Ctrl-Z stops the program in its handler meanwhile:
+// the library's connect looks at the break's flag only.
+ServerConnection ConnectToServer(const CupsLibrary& cups, std::chrono::milliseconds timeout, Breaking breaking);
 
 }  // namespace platform

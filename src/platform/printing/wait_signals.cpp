@@ -5,8 +5,10 @@
 
 namespace platform {
 
+bool BreakCame() { return BreakPending(); }
+
 bool StopIfSuspended() {
-  if (BreakPending() || !TerminalSignalPending()) return false;
+  if (BreakCame() || !TerminalSignalPending()) return false;
   ActOnSignalsInWait();
   return true;
 }
