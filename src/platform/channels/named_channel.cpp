@@ -21,7 +21,7 @@ namespace {
 // A call that a signal cut short goes on only after the console has acted on the signal: the break
 // ends the run there, so no write to a slow pipe or device outlasts it.
 void ActOnInterruption() {
-  if (TerminalSignalPending()) ActOnConsoleSignals();
+  if (WokenBySignal()) ActOnConsoleSignals();
 }
 
 // Opened without waiting, whatever the file is: a FIFO without a reader fails at once (ENXIO) rather

@@ -187,12 +187,15 @@ int InstallFatal(int signal) {
 }
 int Ignore(int signal) { return Install(signal, SIG_IGN, 0); }
 
-void DrainWakePipe() {
-  if (pipeWritten == 0) return;
+void EmptyWakePipe() {
   pipeWritten = 0;
   std::uint8_t bytes[64];
   while (ReadSome(wakePipe[0], bytes).count > 0) {
   }
+}
+
+void DrainWakePipe() {
+  if (pipeWritten != 0) EmptyWakePipe();
 }
 
 // Takes the flag: true once for each time it was set.
@@ -222,6 +225,11 @@ int InstallTerminalSignals() {
 int SignalWakeFd() { return wakePipe[0]; }
 
 bool TerminalSignalPending() { return breakCame != 0 || suspendCame != 0 || continueCame != 0 || resizeCame != 0; }
+
+bool WokenBySignal() {
+  EmptyWakePipe();
+  return TerminalSignalPending();
+}
 
 TerminalSignal TakeTerminalSignal() {
   DrainWakePipe();

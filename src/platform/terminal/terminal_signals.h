@@ -21,6 +21,10 @@ int SignalWakeFd();  // readable when a signal has come
 TerminalSignal TakeTerminalSignal();
 // A signal has come that the console has not acted on yet; cheap enough for every interrupted call.
 bool TerminalSignalPending();
+// For a wait outside the console that the wake pipe woke: empties the pipe, then says whether a
+// signal is pending. A byte whose signal the console took before the handler had written it would
+// otherwise wake the wait again at once, for ever.
+bool WokenBySignal();
 
 // Ctrl-C has come (it stays so: the break ends the run). Waits outside the console poll it.
 bool BreakPending();

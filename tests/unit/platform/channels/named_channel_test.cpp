@@ -5,16 +5,20 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/base/io_result.h"
+#include "platform/terminal/terminal_signals.h"
 #include "support/injected_calls.h"
 #include "support/temp_folder.h"
 
@@ -176,6 +180,50 @@ TEST_F(NamedChannelFile, ACloseThatFailsRecordsItsCodeAndReleasesTheFile) {
   EXPECT_EQ(platform::TakeIoResult(), EIO);
   EXPECT_FALSE(channel_.IsOpen());
   EXPECT_EQ(Contents(), "12345");
+}
+
+// A FIFO without room is waited for together with the signal pipe. A byte left in the pipe whose
+// signal the console has already taken (the handler writes it after setting its flag) wakes that
+// wait once, not for ever: the wait sleeps until the reader makes room. In a child, since the
+// signals' handlers stay for the process.
+TEST_F(NamedChannelFile, AWakeUpWithoutASignalWakesTheWaitForRoomOnlyOnce) {
+  ASSERT_EQ(::mkfifo(path_.c_str(), 0666), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (platform::InstallTerminalSignals() != 0) _exit(200);
+    const int reader = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+    const int filler = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+    if (reader < 0 || filler < 0 || CreateChannel() != 0) _exit(201);
+    const std::string chunk(4096, 'f');
+    while (::write(filler, chunk.data(), chunk.size()) > 0) {
+    }
+    while (::write(filler, "f", 1) > 0) {
+    }
+    // The stale byte: written to the pipe's read end through its /proc name, as no handler would.
+    const std::string wakePath = "/proc/self/fd/" + std::to_string(platform::SignalWakeFd());
+    const int waker = ::open(wakePath.c_str(), O_WRONLY);
+    if (waker < 0 || ::write(waker, "", 1) != 1) _exit(202);
+    std::thread room([reader] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      char bytes[65536];
+      while (::read(reader, bytes, sizeof bytes) > 0) {
+      }
+    });
+    int polls = 0;
+    {
+      test_support::InjectedCalls calls;
+      channel_.Put(std::string(128, 'x'));
+      polls = calls.Calls(test_support::Call::kPoll);
+    }
+    room.join();
+    _exit(platform::TakeIoResult() == 0 ? std::min(polls, 100) : 203);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  // Exit status: the polls made, 100 for a hundred or more; 200-202 a set-up that failed, 203 the write.
+  EXPECT_LE(WEXITSTATUS(status), 3) << "polls made";
+  EXPECT_GE(WEXITSTATUS(status), 1) << "the write waited for room";
 }
 
 }  // namespace
