@@ -14,6 +14,7 @@
 #include "program_under_test.h"
 #include "screen_checks.h"
 #include "support/keys.h"
+#include "support/login_then_deaf_server.h"
 #include "support/print_server.h"
 #include "support/slow_link.h"
 #include "support/temp_folder.h"
@@ -257,6 +258,29 @@ TEST_F(PrinterEndToEnd, AServerThatNeverAnswersGetsTheWarningWithinAFewSeconds) 
   ASSERT_TRUE(session.WaitUntil(
       "the warning", [](const VtermScreen& s) { return s.Row(6) == kPrinterNotReady && MenuWaitsOn(8)(s); },
       std::chrono::seconds(8)));
+  session.Type("f");
+  EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(0));
+}
+
+// The printing library sends the answer to a login on a new connection, with a wait of half a minute
+// of its own: a server that takes no connection once it has asked is given up within the probe's
+// bound, as a server too slow to answer, and the menu comes back.
+TEST_F(PrinterEndToEnd, AServerThatTakesNoConnectionForTheLoginsAnswerGetsTheWarningSoon) {
+  const test_support::LoginThenDeafServer deaf;
+  test_support::PtyOptions options = Options(deaf.Address());
+  options.environment["CUPS_STATEDIR"] = work_.Path().string();  // no certificate of a local server stands for a login
+  PtySession session(options);
+  ASSERT_TRUE(StartAtMenu(session, 3));
+  session.Type("p");
+  ASSERT_TRUE(session.WaitUntil("the login question", [](const VtermScreen& s) {
+    return s.Row(6).starts_with("Password for ") && s.Row(6).ends_with(" on 127.0.0.1?");
+  })) << session.Screen().Dump();
+  session.Type("secret\r");
+  // A hang check: the library's own wait is half a minute, the probe's bound two seconds.
+  ASSERT_TRUE(session.WaitUntil(
+      "the warning", [](const VtermScreen& s) { return s.Row(6) == kPrinterNotReady && MenuWaitsOn(8)(s); },
+      std::chrono::seconds(15)))
+      << session.Screen().Dump();
   session.Type("f");
   EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(0));
 }

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -81,6 +82,7 @@ ExchangeResult PrintConnection::Result(Wait wait, bool did) const {
   // A write the server took whole stands.
   if (CutByBreak() && (wait == Wait::kRequest || !did)) return ExchangeResult::Broken();
   if (timedOut_) return ExchangeResult::TimedOut();
+  if (serverLost_) return ExchangeResult::Refused(ECONNREFUSED);
   if (did) return ExchangeResult::Done();
   return ExchangeResult::Refused(IoCodeForPrintStatus(cups_.lastError(), AnswerStatus()));
 }
@@ -96,8 +98,9 @@ http_status_t PrintConnection::AnswerStatus() const {
   return static_cast<http_status_t>(status);
 }
 
-// Returns no password, as the library's own prompt does at Ctrl-C, when the user gives up, and where no
-// login can be asked; the library's call then returns with the server's refusal.
+// Returns no password, as the library's own prompt does at Ctrl-C, when the user gives up, where no
+// login can be asked, and where the server takes no connection for the answer; the library's call then
+// returns with the server's refusal, which the exchange's result tells from a server gone.
 const char* PrintConnection::AnswerLogin(const char* question, http_t*, const char*, const char*, void* connection) {
   auto* self = static_cast<PrintConnection*>(connection);
   if (self == nullptr || self->askLogin_ == nullptr || !self->breakable_ || self->CutByBreak()) return nullptr;
@@ -105,12 +108,24 @@ const char* PrintConnection::AnswerLogin(const char* question, http_t*, const ch
   ++self->logins_;
   const std::size_t user = std::strlen(self->cups_.user());
   const std::size_t mostBytes = kMostLoginBytes > user + 1 ? kMostLoginBytes - user - 1 : 0;
+  const auto asked = steady_clock::now();
   const std::size_t answered = self->askLogin_(question, std::span(self->password_.text, mostBytes + 1));
+  if (self->deadline_) *self->deadline_ += steady_clock::now() - asked;  // the user's time is not the server's
   if (answered == 0 || self->CutByBreak()) {
     self->password_.Wipe();
     self->loginGivenUp_ = true;  // for the connection's later requests too
     return nullptr;
   }
+  // The library sends the answer on a new connection, which it makes with half a minute's wait of its
+  // own that nothing cuts short: a server that no longer takes one is found out here, within the bound.
+  const ServerConnection again = ConnectToServer(self->cups_, kPrintServerTimeout, Breaking::kYes);
+  if (again.http == nullptr) {
+    self->password_.Wipe();
+    self->serverLost_ = true;
+    self->timedOut_ = again.tooSlow;
+    return nullptr;
+  }
+  self->cups_.close(again.http);
   self->loggedIn_ = true;
   self->silence_.Start(steady_clock::now(), kLoginAnswerTimeout);
   return self->password_.text;

@@ -127,6 +127,7 @@ class PrintConnection {
   int logins_ = 0;
   bool loginGivenUp_ = false;  // an empty answer
   bool loggedIn_ = false;      // a password went out: every request carries it, and is checked again
+  bool serverLost_ = false;    // the server took no connection for the answer to its login
   Password password_;
 };
 

@@ -93,10 +93,10 @@ ServerConnection ConnectToServer(const CupsLibrary& cups, std::chrono::milliseco
   }
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(timeout - (steady_clock::now() - start));
   const bool breakable = breaking == Breaking::kYes;
-  if (breakable) StopAtOnceAtCtrlZ(true);
+  const bool stoppedAtOnce = breakable && StopAtOnceAtCtrlZ(true);
   http_t* http = cups.connect(cups.server(), cups.port(), server.List(), AF_UNSPEC, cups.encryption(), 1,
                               std::max(1, static_cast<int>(left.count())), breakable ? BreakCancelFlag() : nullptr);
-  if (breakable) StopAtOnceAtCtrlZ(false);
+  if (breakable) StopAtOnceAtCtrlZ(stoppedAtOnce);
   const bool broken = breakable && BreakCame();
   return {http, http == nullptr && !broken && steady_clock::now() - start >= timeout};
 }

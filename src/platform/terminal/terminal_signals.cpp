@@ -246,7 +246,11 @@ int* BreakCancelFlag() { return const_cast<int*>(&breakFlag); }
 
 void ShutDownAtBreak(int socket) { socketToShutAtBreak = socket; }
 
-void StopAtOnceAtCtrlZ(bool atOnce) { stopInHandler = atOnce ? 1 : 0; }
+bool StopAtOnceAtCtrlZ(bool atOnce) {
+  const bool before = stopInHandler != 0;
+  stopInHandler = atOnce ? 1 : 0;
+  return before;
+}
 
 // A shell that has taken the terminal already (a script in the job stopped at Ctrl-Z first) has set its
 // own mode: the program leaves the terminal alone, as a change of its mode would be held (SIGTTOU) and

@@ -35,8 +35,8 @@ int* BreakCancelFlag();
 void ShutDownAtBreak(int socket);
 // While set, Ctrl-Z stops the program in its signal handler, the terminal put back first: for the waits
 // of a C library that look neither at the signal pipe nor at the program's clock. The continue comes as
-// after any other stop.
-void StopAtOnceAtCtrlZ(bool atOnce);
+// after any other stop. Returns the setting it replaces.
+bool StopAtOnceAtCtrlZ(bool atOnce);
 
 // Ctrl-Z's stop, once the console has shown its screen: the terminal as it was found, then the stop.
 // Returns once the program goes on, with a continue noted (TakeTerminalSignal), also where the stop did
