@@ -1,12 +1,13 @@
 #pragma once
 // A locale that the machine may not have generated (zh_CN.GB18030, ja_JP.EUC-JP), compiled with localedef
-// into a folder of its own, for a test that needs a terminal in that character set. LOCPATH names the
-// folder to the C library. It needs the sources of Debian's `locales` package.
+// for a test that needs a terminal in that character set. LOCPATH names its folder to the C library. It
+// needs the sources of Debian's `locales` package. Each locale is compiled once per build folder and C
+// library, by the first test that needs it, and kept there for the others, whichever runs at the same time.
 
+#include <filesystem>
 #include <string>
 
 #include "support/child_environment.h"
-#include "support/temp_folder.h"
 
 namespace test_support {
 
@@ -21,13 +22,13 @@ class GeneratedLocale {
   const std::string& WhyNot() const { return whyNot_; }
 
   const std::string& Name() const { return name_; }  // zh_CN.GB18030
-  std::string Folder() const { return folder_.Path().string(); }
+  std::string Folder() const { return folder_.string(); }
   // LOCPATH and LC_ALL for a program that runs in the locale.
   EnvironmentChanges Environment() const;
 
  private:
-  TempFolder folder_;
   std::string name_;
+  std::filesystem::path folder_;
   std::string whyNot_;
 };
 
