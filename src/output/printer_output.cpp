@@ -4,7 +4,7 @@
 #include "output/tests_with_progress.h"
 #include "platform/console/console_ops.h"
 #include "platform/keyboard/key.h"
-#include "platform/printing/user_side.h"
+#include "platform/printing/server/user_side.h"
 #include "platform/runtime/channel_statements.h"
 #include "platform/runtime/run_checks.h"
 #include "platform/runtime/write.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform/printing/server_lookup.h"
+#include "platform/printing/server/server_lookup.h"
 
 namespace platform {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/printing/cups_library.h"
+#include "platform/printing/server/cups_library.h"
 
 namespace platform {
 

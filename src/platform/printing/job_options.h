@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/printing/cups_library.h"
+#include "platform/printing/server/cups_library.h"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "platform/base/text_fields.h"
-#include "platform/printing/paper_names.h"
-#include "platform/printing/system_paper.h"
+#include "platform/printing/paper/paper_names.h"
+#include "platform/printing/paper/system_paper.h"
 
 namespace platform {
 namespace {

@@ -11,9 +11,9 @@
 
 #include <optional>
 
-#include "platform/printing/cups_library.h"
 #include "platform/printing/job_options.h"
-#include "platform/printing/page_layout.h"
+#include "platform/printing/paper/page_layout.h"
+#include "platform/printing/server/cups_library.h"
 
 namespace platform {
 

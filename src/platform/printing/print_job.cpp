@@ -6,8 +6,8 @@
 #include "platform/printing/job_cancel.h"
 #include "platform/printing/job_options.h"
 #include "platform/printing/job_sheet.h"
-#include "platform/printing/page_layout.h"
-#include "platform/printing/print_status_code.h"
+#include "platform/printing/paper/page_layout.h"
+#include "platform/printing/server/print_status_code.h"
 
 namespace platform {
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/printing/cups_library.h"
-#include "platform/printing/exchange_result.h"
-#include "platform/printing/print_connection.h"
-#include "platform/printing/user_side.h"
+#include "platform/printing/server/cups_library.h"
+#include "platform/printing/server/exchange_result.h"
+#include "platform/printing/server/print_connection.h"
+#include "platform/printing/server/user_side.h"
 
 namespace platform {
 

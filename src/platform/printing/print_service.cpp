@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/base/text_fields.h"
-#include "platform/printing/print_connection.h"
 #include "platform/printing/print_job.h"
-#include "platform/printing/user_side.h"
+#include "platform/printing/server/print_connection.h"
+#include "platform/printing/server/user_side.h"
 
 namespace platform {
 namespace {

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/printing/cups_library.h"
 #include "platform/printing/job_options.h"
-#include "platform/printing/system_paper.h"
+#include "platform/printing/paper/system_paper.h"
+#include "platform/printing/server/cups_library.h"
 #include "support/temp_folder.h"
 
 namespace {

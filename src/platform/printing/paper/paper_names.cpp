@@ -1,4 +1,4 @@
-#include "platform/printing/paper_names.h"
+#include "platform/printing/paper/paper_names.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
 // The code of each answer the print server can refuse a job with, row by row as the manual lists them.
 
-#include "platform/printing/print_status_code.h"
+#include "platform/printing/server/print_status_code.h"
 
 #include <gtest/gtest.h>
 

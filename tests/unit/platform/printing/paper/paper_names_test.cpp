@@ -1,6 +1,6 @@
 // Paper names as `lp` and the print server read them, through the printing library's own tables.
 
-#include "platform/printing/paper_names.h"
+#include "platform/printing/paper/paper_names.h"
 
 #include <gtest/gtest.h>
 

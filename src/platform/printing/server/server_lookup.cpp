@@ -1,4 +1,4 @@
-#include "platform/printing/server_lookup.h"
+#include "platform/printing/server/server_lookup.h"
 
 #include <netdb.h>
 #include <sys/socket.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/printing/wait_signals.h"
+#include "platform/printing/server/wait_signals.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace platform {

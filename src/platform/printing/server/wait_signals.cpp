@@ -1,6 +1,6 @@
-#include "platform/printing/wait_signals.h"
+#include "platform/printing/server/wait_signals.h"
 
-#include "platform/printing/user_side.h"
+#include "platform/printing/server/user_side.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace platform {

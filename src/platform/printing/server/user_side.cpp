@@ -1,4 +1,4 @@
-#include "platform/printing/user_side.h"
+#include "platform/printing/server/user_side.h"
 
 namespace platform {
 namespace {

@@ -1,7 +1,7 @@
 // The text area that makes each sheet hold whole tests, checked the way the print server lays text
 // out: a line every 12 points from the area's top, as many lines as fit whole above its bottom.
 
-#include "platform/printing/page_layout.h"
+#include "platform/printing/paper/page_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/printing/print_connection.h"
+#include "platform/printing/server/print_connection.h"
 
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
@@ -10,9 +10,9 @@
 #include <cstring>
 #include <span>
 
-#include "platform/printing/print_status_code.h"
-#include "platform/printing/server_lookup.h"
-#include "platform/printing/wait_signals.h"
+#include "platform/printing/server/print_status_code.h"
+#include "platform/printing/server/server_lookup.h"
+#include "platform/printing/server/wait_signals.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/printing/system_paper.h"
+#include "platform/printing/paper/system_paper.h"
 
 #include <fcntl.h>
 

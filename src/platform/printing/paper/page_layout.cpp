@@ -1,4 +1,4 @@
-#include "platform/printing/page_layout.h"
+#include "platform/printing/paper/page_layout.h"
 
 #include <algorithm>
 #include <cmath>

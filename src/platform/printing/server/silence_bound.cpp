@@ -1,4 +1,4 @@
-#include "platform/printing/silence_bound.h"
+#include "platform/printing/server/silence_bound.h"
 
 #include <algorithm>
 

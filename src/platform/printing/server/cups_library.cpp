@@ -1,4 +1,4 @@
-#include "platform/printing/cups_library.h"
+#include "platform/printing/server/cups_library.h"
 
 #include <dlfcn.h>
 

@@ -1,7 +1,7 @@
 // The bound on the print server's silence, on a clock of the test's own: only time without progress
 // counts, and a stop of the program counts for next to nothing.
 
-#include "platform/printing/silence_bound.h"
+#include "platform/printing/server/silence_bound.h"
 
 #include <gtest/gtest.h>
 

@@ -18,10 +18,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/printing/cups_library.h"
-#include "platform/printing/exchange_result.h"
-#include "platform/printing/silence_bound.h"
-#include "platform/printing/user_side.h"
+#include "platform/printing/server/cups_library.h"
+#include "platform/printing/server/exchange_result.h"
+#include "platform/printing/server/silence_bound.h"
+#include "platform/printing/server/user_side.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/printing/print_status_code.h"
+#include "platform/printing/server/print_status_code.h"
 
 #include <cerrno>
 

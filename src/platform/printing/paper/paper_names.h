@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/printing/cups_library.h"
+#include "platform/printing/server/cups_library.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <vector>
 
-#include "platform/printing/cups_library.h"
+#include "platform/printing/server/cups_library.h"
 
 namespace platform {
 
