@@ -110,6 +110,10 @@ TEST_F(PrinterSetUpsEndToEnd, AServerWhoseNameIsNotAnsweredForIsNotReadySoonAndC
 // password twice before the question comes again: each wrong answer costs 5 s.
 constexpr const char* kPassword = "secret";
 constexpr auto kRefusalDelay = std::chrono::milliseconds(2500);
+// A hang check for a run that logs in: the program waits up to twelve seconds on each exchange that
+// carries a login (two checks of six), and a server in a fresh minimal root was seen to take five
+// seconds after some checks of a right password.
+constexpr auto kLoggedInRunBound = std::chrono::seconds(40);
 
 class PrinterLoginEndToEnd : public PrinterSetUpsEndToEnd {
  protected:
@@ -191,7 +195,7 @@ TEST_F(PrinterLoginEndToEnd, TheQuestionStandsOnItsOwnRowAndTheRightPasswordPrin
       // The decoder takes a lone Esc as the key once no sequence follows it.
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
-    ASSERT_EQ(session->WaitForExit(), ExitStatus::Code(0)) << screen.Dump();
+    ASSERT_EQ(session->WaitForExit(kLoggedInRunBound), ExitStatus::Code(0)) << screen.Dump();
     EXPECT_EQ(screen.Row(kProgressRow), "Printing test " + std::to_string(kTests));
     EXPECT_EQ(screen.Row(kProgressRow + 1), "");
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(screen.Row(row).find("secret"), std::string::npos) << row;
@@ -208,7 +212,7 @@ TEST_F(PrinterLoginEndToEnd, AWrongPasswordIsAskedAgainAndNeverTakenForASilentSe
   ASSERT_TRUE(WaitForAnswerTaken(*session));
   ASSERT_TRUE(WaitForQuestion(*session)) << "asked again once the server refused";
   session->Type("secret\r");
-  ASSERT_EQ(session->WaitForExit(), ExitStatus::Code(0)) << session->Screen().Dump();
+  ASSERT_EQ(session->WaitForExit(kLoggedInRunBound), ExitStatus::Code(0)) << session->Screen().Dump();
   ASSERT_TRUE(server_->WaitUntilIdle(PrintServer::kLockedQueue));
   EXPECT_EQ(server_->Printed(PrintServer::kLockedQueue).size(), 64u * kTests);
 }
@@ -232,7 +236,7 @@ TEST_F(PrinterLoginEndToEnd, APasswordBeyondAsciiGoesToTheServerAsTyped) {
     std::optional<PtySession> session;
     ASSERT_NO_FATAL_FAILURE(StartAtTheQuestion(session));
     session->Type(login.password + "\r");
-    ASSERT_EQ(session->WaitForExit(), ExitStatus::Code(0)) << session->Screen().Dump();
+    ASSERT_EQ(session->WaitForExit(kLoggedInRunBound), ExitStatus::Code(0)) << session->Screen().Dump();
     ASSERT_TRUE(server_->WaitUntilIdle(PrintServer::kLockedQueue));
     EXPECT_EQ(server_->Printed(PrintServer::kLockedQueue).size(), 64u * kTests);
     const std::vector<std::string> checked = server_->PasswordsChecked();
@@ -267,7 +271,7 @@ TEST_F(PrinterLoginEndToEnd, AnAnswerTooLongToSendIsSaidSoAndAskedAgain) {
   })) << session->Screen().Dump();
   EXPECT_TRUE(server_->PasswordsChecked().empty()) << "nothing sent";
   session->Type(std::string(kPassword) + "\r");
-  ASSERT_EQ(session->WaitForExit(), ExitStatus::Code(0)) << session->Screen().Dump();
+  ASSERT_EQ(session->WaitForExit(kLoggedInRunBound), ExitStatus::Code(0)) << session->Screen().Dump();
   EXPECT_EQ(session->Screen().Row(kProgressRow), "Printing test " + std::to_string(kTests));
   ASSERT_TRUE(server_->WaitUntilIdle(PrintServer::kLockedQueue));
   EXPECT_EQ(server_->Printed(PrintServer::kLockedQueue).size(), 64u * kTests);
@@ -298,7 +302,7 @@ TEST_F(PrinterLoginEndToEnd, AnEmptyAnswerIsNotAllowedAndCtrlCEndsTheQuestion) {
         ASSERT_TRUE(WaitForAnswerTaken(*session));
       }
     }
-    ASSERT_EQ(session->WaitForExit(), ExitStatus::Code(login.code)) << session->Screen().Dump();
+    ASSERT_EQ(session->WaitForExit(kLoggedInRunBound), ExitStatus::Code(login.code)) << session->Screen().Dump();
     if (login.code == 255) {
       // Within 100 ms; the bound leaves room for a loaded machine.
       EXPECT_LT(steady_clock::now() - answered, std::chrono::milliseconds(900));
