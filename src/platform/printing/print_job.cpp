@@ -40,7 +40,10 @@ ExchangeResult PrintJob::Open() {
     destination = cups_.getNamedDest(http, nullptr, nullptr);
     return destination != nullptr;
   });
-  if (!result.IsDone()) return GivenUp(result);
+  if (!result.IsDone()) {
+    if (destination != nullptr) cups_.freeDests(1, destination);  // Ctrl-C came with the answer
+    return GivenUp(result);
+  }
   destination_ = destination->name;
   JobOptions options(cups_, *destination);
   result = server_->Exchange(Wait::kRequest, [&](http_t* http) {
