@@ -4,14 +4,17 @@
 # The packages the build and the suite need are debian/control's Build-Depends, and only there: `make run`
 # installs those of the program's build (the nocheck profile leaves out the suite's), with build-essential,
 # whose dpkg-dev gives the flags the program is built with (dpkg-buildflags); `make test` installs them
-# all. On top of them, the developer's tools that no build of the package needs: the package test checks
-# the package with lintian, hardening-check (devscripts) and blhc; in roots made by mmdebstrap it installs
-# it, where man (man-db) must find its page, and builds it with no network (iproute2 brings the loopback
-# up); autopkgtest runs the package's own tests, and piuparts installs and purges it (asking adequate
-# what the installed package lacks); the fuzz targets need clang's runtime, the style checks
-# clang-format and clang-tidy.
-TEST_PACKAGES := lintian mmdebstrap iproute2 devscripts blhc man-db autopkgtest piuparts adequate clang libclang-rt-dev \
-                 clang-format clang-tidy
+# all. On top of them, the developer's tools that no build of the package needs: the fuzz targets need
+# clang's runtime; and the checks labelled `once` (below) need the rest: the package test checks the
+# package with lintian, hardening-check (devscripts) and blhc; in roots made by mmdebstrap it installs it,
+# where man (man-db) must find its page, and builds it with no network (iproute2 brings the loopback up);
+# autopkgtest runs the package's own tests, and piuparts installs and purges it (asking adequate what the
+# installed package lacks); the style checks run clang-format and clang-tidy (tools/check-tidy says why
+# its version 22). Where those checks are left out (ONCE_CHECKS=no), so are their tools.
+FUZZ_PACKAGES := clang libclang-rt-dev
+ONCE_PACKAGES := lintian mmdebstrap iproute2 devscripts blhc man-db autopkgtest piuparts adequate clang-format \
+                 clang-tidy-22
+TEST_PACKAGES = $(FUZZ_PACKAGES) $(if $(filter no,$(ONCE_CHECKS)),,$(ONCE_PACKAGES))
 
 BUILD_DIR := build
 ASAN_DIR  := build-asan
@@ -97,7 +100,7 @@ test-fuzz:
 RELEASES ?= bookworm trixie
 
 test-fresh:
-	@./tools/install-missing git mmdebstrap autopkgtest
+	@./tools/install-missing git mmdebstrap iproute2 autopkgtest
 	for release in $(RELEASES); do ./tools/test-fresh-root $$release || exit; done
 
 # The README's pictures in doc/, made from the real program: a screen page, and an A4 sheet from the
