@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -66,6 +67,31 @@ std::vector<std::string> FileList(const fs::path& deb) {
   }
   return entries;
 }
+
+// Every entry of the package, as FileList gives it: folders and files as Debian wants them, owned by
+// root, nothing writable but by its owner. Both the packager's build and the buildd's hold exactly these.
+const std::vector<std::string> kShippedFiles = {
+    "drwxr-xr-x root/root ./",
+    "drwxr-xr-x root/root ./usr/",
+    "drwxr-xr-x root/root ./usr/bin/",
+    "-rwxr-xr-x root/root ./usr/bin/morse-numbers",
+    "drwxr-xr-x root/root ./usr/share/",
+    "drwxr-xr-x root/root ./usr/share/applications/",
+    "-rw-r--r-- root/root ./usr/share/applications/org.example.morse_numbers.desktop",
+    "drwxr-xr-x root/root ./usr/share/doc/",
+    "drwxr-xr-x root/root ./usr/share/doc/morse-numbers/",
+    "-rw-r--r-- root/root ./usr/share/doc/morse-numbers/README.md.gz",
+    "-rw-r--r-- root/root ./usr/share/doc/morse-numbers/changelog.gz",
+    "-rw-r--r-- root/root ./usr/share/doc/morse-numbers/copyright",
+    "drwxr-xr-x root/root ./usr/share/lintian/",
+    "drwxr-xr-x root/root ./usr/share/lintian/overrides/",
+    "-rw-r--r-- root/root ./usr/share/lintian/overrides/morse-numbers",
+    "drwxr-xr-x root/root ./usr/share/man/",
+    "drwxr-xr-x root/root ./usr/share/man/man1/",
+    "-rw-r--r-- root/root ./usr/share/man/man1/morse-numbers.1.gz",
+    "drwxr-xr-x root/root ./usr/share/metainfo/",
+    "-rw-r--r-- root/root ./usr/share/metainfo/org.example.morse_numbers.metainfo.xml",
+};
 
 struct PackageBuild {
   CommandResult run;  // its output is the build log
@@ -201,13 +227,7 @@ TEST(PackageEndToEnd, BuildsTheSameHardenedLintianCleanPackageAnywhereAndInstall
           .output;
   EXPECT_EQ(RunTool({"dpkg-deb", "-f", built.deb.string(), "Static-Built-Using"}).output, runtime + "\n");
   EXPECT_EQ(RunTool({"dpkg-deb", "-f", built.deb.string(), "Version"}).output, MORSE_VERSION "\n");
-  const std::string contents = RunTool({"dpkg-deb", "-c", built.deb.string()}).output;
-  for (const char* path : {"./usr/bin/morse-numbers", "./usr/share/man/man1/morse-numbers.1.gz",
-                           "./usr/share/doc/morse-numbers/README.md.gz", "./usr/share/doc/morse-numbers/copyright",
-                           "./usr/share/doc/morse-numbers/changelog.gz"}) {
-    EXPECT_NE(contents.find(path), std::string::npos) << contents;
-  }
-  EXPECT_EQ(contents.find("rwxrwxr"), std::string::npos) << "folders and files as Debian wants them:\n" << contents;
+  EXPECT_EQ(FileList(built.deb), kShippedFiles);
 
   if (::geteuid() != 0) GTEST_SKIP() << "installing the package in a root of its own needs root, as CI has it";
   ExpectInstallsRunsAndPurgesCleanly(built.deb);
@@ -218,13 +238,17 @@ std::string Tail(const std::string& log, std::size_t bytes = 20000) {
   return log.size() <= bytes ? log : "[...]\n" + log.substr(log.size() - bytes);
 }
 
-// A tool of tools/ on the built package, in fresh roots of this machine's release; its log on failure.
-void ExpectPasses(const std::string& tool, const fs::path& deb, std::chrono::minutes timeout) {
+// A tool of tools/ on the built package, in fresh roots of this machine's release.
+CommandResult RunOnPackage(const std::string& tool, const fs::path& deb, std::chrono::minutes timeout) {
   CommandOptions options;
   options.command = {std::string(MORSE_SOURCE_DIR) + "/tools/" + tool, "host", deb.string()};
   options.environment = {{"PATH", test_support::kSystemPath}};
   options.timeout = timeout;
-  const CommandResult run = test_support::RunCommand(options);
+  return test_support::RunCommand(options);
+}
+
+// Its log on failure.
+void ExpectPassed(const std::string& tool, const CommandResult& run) {
   EXPECT_FALSE(run.timedOut) << tool << ":\n" << Tail(run.output);
   EXPECT_EQ(run.status, ExitStatus::Code(0)) << tool << ":\n" << Tail(run.output) << run.errors;
 }
@@ -253,16 +277,16 @@ TEST(PackageEndToEnd, TheSourcePackageBuildsAsDebiansBuilddsBuildItAndPassesAuto
   ASSERT_FALSE(buildd.deb.empty()) << Tail(buildd.run.output);
   ASSERT_FALSE(buildd.changes.empty()) << Tail(buildd.run.output);
 
-  const PackageBuild here = BuildPackage(folder.Path() / "here", "022");
-  ASSERT_EQ(here.run.status, ExitStatus::Code(0)) << here.run.output;
-  const std::vector<std::string> files = FileList(buildd.deb);
-  EXPECT_NE(std::find(files.begin(), files.end(), "-rwxr-xr-x root/root ./usr/bin/morse-numbers"), files.end());
-  EXPECT_EQ(files, FileList(here.deb)) << "the buildd's package and this machine's hold different files";
+  EXPECT_EQ(FileList(buildd.deb), kShippedFiles) << "the buildd's package holds other files than the packager's";
 
   // What Debian's CI and its install checker do with it: the package's own tests (debian/tests) on the
   // installed package, as root and as a normal user; installed, removed and purged, leaving nothing.
-  ExpectPasses("autopkgtest-in-root", buildd.deb, std::chrono::minutes(20));
-  ExpectPasses("piuparts-in-root", buildd.deb, std::chrono::minutes(6));
+  // piuparts runs beside autopkgtest: its installs and purges wait on the disk and the archive far more
+  // than on the processors.
+  std::future<CommandResult> piuparts =
+      std::async(std::launch::async, RunOnPackage, "piuparts-in-root", buildd.deb, std::chrono::minutes(8));
+  ExpectPassed("autopkgtest-in-root", RunOnPackage("autopkgtest-in-root", buildd.deb, std::chrono::minutes(20)));
+  ExpectPassed("piuparts-in-root", piuparts.get());
 }
 
 }  // namespace
