@@ -1,0 +1,10 @@
+// The one part of std::string that the C++ library, from GCC 13 on, keeps out of line even for C++20:
+// the cold path of replace (which assign and insert use). Its copy in the library's string-inst.o is
+// compiled with exceptions and, taken from there, would link the exception machinery back in; the
+// program is built without exceptions and instantiates the member itself.
+
+#include <string>
+
+#if _GLIBCXX_RELEASE >= 13
+template void std::string::_M_replace_cold(char*, size_type, const char*, const size_type, const size_type);
+#endif
