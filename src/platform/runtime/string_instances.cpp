@@ -6,5 +6,7 @@
 #include <string>
 
 #if _GLIBCXX_RELEASE >= 13
-template void std::string::_M_replace_cold(char*, size_type, const char*, const size_type, const size_type);
+using CharString = std::basic_string<char>;
+template void std::basic_string<char>::_M_replace_cold(char*, CharString::size_type, const char*,
+                                                       const CharString::size_type, const CharString::size_type);
 #endif
