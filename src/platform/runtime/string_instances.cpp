@@ -6,7 +6,7 @@
 #include <string>
 
 #if _GLIBCXX_RELEASE >= 13
-using CharString = std::basic_string<char>;
-template void std::basic_string<char>::_M_replace_cold(char*, CharString::size_type, const char*,
-                                                       const CharString::size_type, const CharString::size_type);
+// Named through the template itself: clang takes no typedef (std::string) as the qualifier here.
+template void std::basic_string<char>::_M_replace_cold(char*, std::string::size_type, const char*,
+                                                       std::string::size_type, std::string::size_type);
 #endif
